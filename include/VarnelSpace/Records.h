@@ -1,0 +1,122 @@
+#pragma once
+
+// Plain records that cross the library's boundary. Records beginning with M
+// describe catalogue rows, records beginning with I instance databases and
+// their rows. Strings are narrow text as handed in; no record converts.
+
+#include <list>
+#include <string>
+
+namespace VarnelSpace {
+
+// The common leading part of the catalogue records.
+struct MObject {
+    int ID = 0;  // row id of the catalogue row; 0 or less means no row
+    std::string Name;
+    int Version = 0;
+    std::string Description;
+    std::string DisplayName;
+};
+
+// One version of one entity model (a row of T_M_EntityModel).
+struct MEntityModel : MObject {
+    int Type = 0;
+    int isVersionLocked = 0;
+    int isDeleted = 0;
+    int isReleased = 0;
+};
+
+// One catalogue table (a row of T_M_EntityTable).
+struct MTable : MObject {
+    int T_M_EntityModelID = -1;
+    int isDeleted = 0;
+    int addVersion = 0;
+    int delVersion = 0;
+    std::string innerName;
+    int countType = 0;
+};
+
+// One catalogue column (a row of T_M_NormalColumn).
+struct MNormalColumn : MObject {
+    int isDeleted = 0;
+    int addVersion = 0;
+    int delVersion = 0;
+    std::string innerName;
+    int T_M_EntityModelID = -1;
+    std::string DefaultValue;
+    int DataType = -1;  // column kind: 1 integer, 2 text, 3 real, 4/5/6 blob
+    int isIndex = 0;
+    int isOnly = 0;
+    int isAutoIncrement = 0;
+    int MaxLength = 256;
+    int MinLength = 0;
+    int NumLength = 10;
+    int NumPresision = 3;
+    int T_M_EntityViewID = -1;
+    int T_M_EntityTableID = -1;
+    int isFindKey = 0;
+    int interfaceAttrType = 0;
+    int FkType = 0;
+    int FkTableID = -1;
+};
+
+// One folder of a model version (a row of T_M_Folder).
+struct MFolder : MObject {
+    int folderType = 1;
+    int T_M_FolderID = -1;       // parent folder
+    int T_M_EntityModelID = -1;  // model version row
+};
+
+// A table together with the folder it is placed in.
+struct MTableOfFolder : MTable {
+    int T_M_FolderID = -1;
+};
+
+// The metadata of one model version.
+struct MMetaDataSet {
+    int ID = -1;
+    std::list<MTable> tableList;
+    std::list<MNormalColumn> columnList;
+    MEntityModel entityModel;
+};
+
+// The information record of an instance database.
+struct IEntityModel {
+    std::string Name = "new entity model";
+    int Version = 0;
+    std::string type;
+    std::string description;
+    int reserved1 = 0;  // kept for layout; no operation uses it
+    int reserved2 = 0;  // kept for layout; no operation uses it
+    int isEncrypted = 0;
+    std::string location;  // path of the instance database file
+    std::string CheckCode;
+    std::string MProjectGUID;
+    std::string M_VNSVersion;
+};
+
+// One row of any table, with room for 80 columns.
+struct ITableData {
+    static constexpr int kMaxColumns = 80;
+    std::string tableName;
+    std::string columnNames[kMaxColumns];
+    int columnTypes[kMaxColumns] = {};  // 1 and 3 numeric, 2 text, 6 blob
+    std::string columnValues[kMaxColumns];
+    int columnCount = -1;  // used entries; -1 means not filled
+};
+
+// One condition of a WHERE clause: columnName + operation + value + connector.
+struct IQueryCondition {
+    std::string columnName;
+    std::string operation;
+    std::string value;      // already in SQL form
+    std::string connector;  // joins the next condition; empty on the last
+};
+
+// Ordering of a row query: " order by " + orderColumn + " " + orderDirection.
+struct IOrderClause {
+    std::string orderDirection;
+    std::string orderColumn;
+};
+
+}  // namespace VarnelSpace

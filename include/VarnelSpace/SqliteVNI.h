@@ -1,0 +1,80 @@
+#pragma once
+
+// The storage connection interface: the SQLite connector (library SqliteVNI).
+// A connection provider opens one database file; a connection runs SQL text
+// and hands out statements; a statement runs one query and hands out a result
+// set. Everything handed out is given back through the object that made it.
+
+#include <string>
+
+#include "Export.h"
+#include "ResultMsg.h"
+
+namespace VarnelSpace {
+
+class SQLITEVNI_API ResultSetI {
+public:
+    virtual ~ResultSetI() = default;
+    // Moves to the next row; the first call moves to the first row.
+    virtual bool next() = 0;
+    // Columns are numbered from 1. NULL reads as 0; a text holding a number as that number.
+    virtual int getInt(int column) = 0;
+    // The stored bytes unconverted; NULL reads as an empty text.
+    virtual std::string getString(int column) = 0;
+    virtual double getDouble(int column) = 0;
+};
+
+class SQLITEVNI_API StatementI {
+public:
+    virtual ~StatementI() = default;
+    // One SELECT or PRAGMA; may be set again for a second query.
+    virtual void setSql(std::string sql) = 0;
+    // Runs the query; *resultSet is set on success and stays null on failure.
+    virtual ResultMsg executeQuery(ResultSetI** resultSet) = 0;
+    // Releases *resultSet (which may be null) and empties the pointer.
+    virtual void closeResultSet(ResultSetI** resultSet) = 0;
+    // Stores count doubles, as they lie in memory, in the blob cell of the
+    // row whose ID is rowId. Returns 0 when stored, otherwise a failure code.
+    virtual int updateIBlobTableData(std::string table, std::string column, double* values,
+                                     int count, int rowId) = 0;
+    // Reads the blob cell of row rowId. values receives an array made with
+    // new[] that the caller frees with delete[]; an empty or NULL cell gives
+    // a null pointer and count 0.
+    virtual ResultMsg getIBlobTableData(std::string table, std::string column, int rowId,
+                                        double*& values, int& count) = 0;
+};
+
+class SQLITEVNI_API ConnectionI {
+public:
+    virtual ~ConnectionI() = default;
+    // Sets *statement on success (returns 0); leaves it null otherwise.
+    virtual int createStatement(StatementI** statement) = 0;
+    // Gives back a statement made by createStatement; null is accepted.
+    virtual void releaseStatement(StatementI* statement) = 0;
+    virtual int beginTransaction() = 0;
+    virtual int commitTransaction() = 0;
+    virtual int rollbackTransaction() = 0;
+    // Runs the whole text statement by statement, stopping at the first
+    // failure. On success, when the last statement returned a row, the
+    // message is the value of its first column followed by ";".
+    virtual ResultMsg executeSql(std::string sql) = 0;
+};
+
+class SQLITEVNI_API ConnProviderSqlite {
+public:
+    explicit ConnProviderSqlite(std::string path);
+    virtual ~ConnProviderSqlite();
+    ConnProviderSqlite(const ConnProviderSqlite&) = delete;
+    ConnProviderSqlite& operator=(const ConnProviderSqlite&) = delete;
+
+    // Opens the file, creating it when missing. Returns 0 and sets
+    // *connection on success; on failure returns SQLite's code.
+    virtual int createConnection(ConnectionI** connection);
+    // Closes a connection made by createConnection and empties the pointer.
+    virtual void releaseConnection(ConnectionI*& connection);
+
+private:
+    std::string _path;
+};
+
+}  // namespace VarnelSpace

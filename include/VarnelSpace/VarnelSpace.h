@@ -1,0 +1,16 @@
+#pragma once
+
+// Everything a host uses.
+
+#include "DiskHelper.h"
+#include "Export.h"
+#include "FileHelper.h"
+#include "FolderHelper.h"
+#include "InstanceDataManager.h"
+#include "LogManager.h"
+#include "MetaDataManager.h"
+#include "Records.h"
+#include "ResultMsg.h"
+#include "SqliteVNI.h"
+#include "StringHelper.h"
+#include "VNLService.h"
