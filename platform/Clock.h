@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace vnl::platform {
+
+// The current local time, with milliseconds.
+struct LocalTime {
+    int year = 0;
+    int month = 0;   // 1 to 12
+    int day = 0;     // 1 to 31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+LocalTime localNow();
+
+// strftime of the local time t.
+std::string formatLocalTime(const char* format, std::time_t t);
+
+}  // namespace vnl::platform
