@@ -1,0 +1,104 @@
+#include "VNLCommonTools/Logger.h"
+#include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/StringHelper.h"
+#include "VarnelSpace/VNLService.h"
+#include "instance/SqlText.h"
+
+namespace VarnelSpace {
+namespace {
+
+const ResultMsg kNoSession{0, "_pSession = NULL !"};
+
+// A row holds at most 80 columns; a larger count lies outside the record.
+bool columnCountFits(const ITableData& row) { return row.columnCount <= ITableData::kMaxColumns; }
+
+ResultMsg columnCountRefused(const ITableData& row) {
+    return ResultMsg{1, "columnCount 超出范围(最多80列): " + StringHelper::int2String(row.columnCount)};
+}
+
+// A rough size of the rendered row, so the text grows once.
+size_t estimatedRowSize(const ITableData& row) {
+    size_t size = 64 + 2 * row.tableName.size();
+    for (int i = 0; i < row.columnCount; ++i) {
+        size += row.columnNames[i].size() + row.columnValues[i].size() + 8;
+    }
+    return size;
+}
+
+}  // namespace
+
+ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery) {
+    Logger::getInstance()->log(LOG_LEVEL_DEBUG, "RUN: InstanceDataManager::addITableData()");
+    if (_pSession == nullptr) return kNoSession;
+    if (!columnCountFits(row)) return columnCountRefused(row);
+
+    std::string sql;
+    sql.reserve(estimatedRowSize(row));
+    sql += "insert into ";
+    sql += row.tableName;
+    sql += "(";
+    for (int i = 0; i < row.columnCount; ++i) {
+        if (i > 0) sql += ",";
+        sql += row.columnNames[i];
+    }
+    sql += ") values(";
+    for (int i = 0; i < row.columnCount; ++i) {
+        if (i > 0) sql += ",";
+        vnl::instance::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
+    }
+    sql += ");";
+    if (withRowIdQuery == 1) {
+        sql += "select distinct last_insert_rowid() as rowid from ";
+        sql += row.tableName;
+        sql += ";";
+    }
+    _pSession->addSqlStr(std::move(sql));
+
+    Logger::getInstance()->log(LOG_LEVEL_DEBUG, "RUN_END: InstanceDataManager::addITableData()");
+    return ResultMsg{};
+}
+
+ResultMsg InstanceDataManager::updateITableData(ITableData row, std::list<IQueryCondition> conditions) {
+    if (_pSession == nullptr) return kNoSession;
+    if (!columnCountFits(row)) return columnCountRefused(row);
+
+    std::string sql;
+    sql.reserve(estimatedRowSize(row));
+    sql += "UPDATE  ";
+    sql += row.tableName;
+    sql += "  SET ";
+    for (int i = 0; i < row.columnCount; ++i) {
+        if (i > 0) sql += ",";
+        sql += row.columnNames[i];
+        sql += "=";
+        vnl::instance::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
+    }
+    vnl::instance::appendWhereClause(sql, conditions);
+    sql += ";";
+    _pSession->addSqlStr(std::move(sql));
+    return ResultMsg{};
+}
+
+ResultMsg InstanceDataManager::deleteITableDataById(std::string table, int id) {
+    if (_pSession == nullptr) return kNoSession;
+    _pSession->addSqlStr("delete from " + table + " where ID = " + StringHelper::int2String(id) + ";");
+    return ResultMsg{};
+}
+
+ResultMsg InstanceDataManager::deleteITableDataAll(std::string table) {
+    if (_pSession == nullptr) return kNoSession;
+    _pSession->addSqlStr("delete from " + table + " ;");
+    return ResultMsg{};
+}
+
+ResultMsg InstanceDataManager::deleteITableDataByCondition(std::string table,
+                                                           std::list<IQueryCondition> conditions) {
+    if (_pSession == nullptr) return kNoSession;
+    std::string sql = "delete from " + table;
+    vnl::instance::appendWhereClause(sql, conditions);
+    sql += ";";
+    _pSession->addSqlStr(std::move(sql));
+    return ResultMsg{};
+}
+
+}  // namespace VarnelSpace

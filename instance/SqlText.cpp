@@ -1,0 +1,127 @@
+#include "instance/SqlText.h"
+
+#include <cctype>
+
+#include "VarnelSpace/StringHelper.h"
+
+namespace vnl::instance {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Without the space characters (0x20) at both ends.
+std::string_view trimSpaces(std::string_view text) {
+    size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    size_t end = text.find_last_not_of(' ');
+    return text.substr(begin, end - begin + 1);
+}
+
+// The characters SQL itself reads as white space; a value surrounded by them
+// still reads as the number inside.
+bool isSqlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+// Without SQL white space at both ends.
+std::string_view trimWhiteSpace(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isSqlSpace(text[begin])) ++begin;
+    while (end > begin && isSqlSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool isNumberOrNull(std::string_view text) { return isPlainNumber(text) || isNullWord(text); }
+
+}  // namespace
+
+bool isPlainNumber(std::string_view text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            digits = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t exponentStart = i;
+        while (i < text.size() && isDigit(text[i])) ++i;
+        if (i == exponentStart) return false;
+    }
+    return i == text.size();
+}
+
+bool isNullWord(std::string_view text) {
+    static constexpr char kNull[] = "null";
+    if (text.size() != 4) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != kNull[i]) return false;
+    }
+    return true;
+}
+
+void appendTextLiteral(std::string& out, std::string_view text) {
+    out.push_back('\'');
+    for (char c : text) {
+        if (c == '\'') out.push_back('\'');
+        out.push_back(c);
+    }
+    out.push_back('\'');
+}
+
+void appendRowValue(std::string& out, int columnType, const std::string& value) {
+    if (columnType == 2) {
+        // A quote is ASCII and never a GBK trail byte, so doubling after the
+        // conversion gives the same text as doubling before it.
+        if (isAscii(value)) {
+            appendTextLiteral(out, value);
+        } else {
+            appendTextLiteral(out, VarnelSpace::StringHelper::GBKToUTF8(value));
+        }
+        return;
+    }
+    if (columnType == 1 || columnType == 3) {
+        std::string_view trimmed = trimSpaces(value);
+        if (trimmed.empty()) {
+            out += " null ";
+        } else if (isNumberOrNull(trimmed)) {
+            out += value;
+        } else {
+            appendTextLiteral(out, value);
+        }
+        return;
+    }
+    if (isNumberOrNull(trimWhiteSpace(value))) {
+        out += value;
+    } else {
+        appendTextLiteral(out, value);
+    }
+}
+
+void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions) {
+    if (conditions.empty()) return;
+    out += "  where ";
+    for (const auto& condition : conditions) {
+        out += condition.columnName;
+        out += condition.operation;
+        out += condition.value;
+        out += condition.connector;
+    }
+}
+
+}  // namespace vnl::instance

@@ -1,0 +1,36 @@
+#pragma once
+
+// Pieces of SQL text shared by the row writes and the row queries. Each
+// appends to one growing buffer so a statement is rendered without
+// temporary strings per value.
+
+#include <list>
+#include <string>
+#include <string_view>
+
+#include "VarnelSpace/Records.h"
+
+namespace vnl::instance {
+
+// An optional sign, digits with at most one decimal point (at least one
+// digit), and an optional exponent.
+bool isPlainNumber(std::string_view text);
+
+// The word NULL in any letter case.
+bool isNullWord(std::string_view text);
+
+// text between single quotes with every quote doubled; no conversion.
+void appendTextLiteral(std::string& out, std::string_view text);
+
+// A value of a row write, rendered by its column kind: text (2) as a UTF-8
+// literal; numbers (1, 3) as written when they are plain numbers or NULL,
+// " null " when blank, otherwise as a literal; every other kind as written
+// when it is a plain number or NULL, otherwise as a literal. A value can
+// never add SQL of its own.
+void appendRowValue(std::string& out, int columnType, const std::string& value);
+
+// "  where " and every condition's columnName + operation + value + connector;
+// nothing for an empty list.
+void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions);
+
+}  // namespace vnl::instance

@@ -1,0 +1,40 @@
+#include "VarnelSpace/VNLService.h"
+
+#include <memory>
+#include <mutex>
+
+#include "VarnelSpace/LogManager.h"
+#include "service/ProcessLog.h"
+
+namespace VarnelSpace {
+
+VNLService::VNLService() : _catalogPath("./VNLConfig.vnl") {
+    vnl::service::installNewProcessLog();
+}
+
+VNLService::~VNLService() { vnl::service::destroyProcessLog(); }
+
+ResultMsg VNLService::initial() { return ResultMsg{}; }
+
+LogManager* VNLService::GetLogger() { return vnl::service::processLog(); }
+
+ResultMsg VNLService::createSession(std::string path, VNLSession*& session) {
+    ResultMsg result;
+    auto provider = std::make_unique<ConnProviderSqlite>(path);
+    ConnectionI* connection = nullptr;
+    result.code = provider->createConnection(&connection);
+    if (connection != nullptr) {
+        auto* made = new VNLSession(connection);
+        made->_databasePath = path;
+        made->_pProvider = provider.release();
+        made->_pService = this;
+        session = made;
+    }
+    if (result.code != 0) {
+        result.message = " pConnProvider1->createConnection() 失败";
+        GetLogger()->appendError("VNLService::createSession() " + path, result.message);
+    }
+    return result;
+}
+
+}  // namespace VarnelSpace

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "support/SqliteProbe.h"
+#include "support/TempDirTest.h"
+
+using namespace VarnelSpace;
+using vnl::test::queryFile;
+using vnl::test::Rows;
+
+namespace {
+
+struct Column {
+    std::string name;
+    int type;
+    std::string value;
+};
+
+ITableData makeRow(const std::string& table, const std::vector<Column>& columns) {
+    ITableData row;
+    row.tableName = table;
+    row.columnCount = static_cast<int>(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        row.columnNames[i] = columns[i].name;
+        row.columnTypes[i] = columns[i].type;
+        row.columnValues[i] = columns[i].value;
+    }
+    return row;
+}
+
+IQueryCondition condition(std::string column, std::string op, std::string value, std::string connector) {
+    IQueryCondition c;
+    c.columnName = std::move(column);
+    c.operation = std::move(op);
+    c.value = std::move(value);
+    c.connector = std::move(connector);
+    return c;
+}
+
+class RowWritesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(service.createSession("rows.db", session).code, 0);
+        manager = new InstanceDataManager(session, 0);
+        session->addSqlStr(
+            "CREATE TABLE T_X(ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, Name varchar(256), "
+            "Version integer(3), Ratio real(256,3), Raw blob);");
+        ASSERT_EQ(session->commit().code, 0);
+    }
+    void TearDown() override {
+        delete manager;
+        delete session;
+    }
+    ResultMsg commitQuietly() {
+        vnl::test::StdoutCapture capture;
+        capture.start();
+        ResultMsg result = session->commit();
+        capture.stop();
+        return result;
+    }
+
+    VNLService service;
+    VNLSession* session = nullptr;
+    InstanceDataManager* manager = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RowWritesTest, InsertStatementReadsAsSpecified) {
+    ITableData row = makeRow("T_X", {{"Name", 2, "O'Brien"}, {"Version", 1, ""}});
+    EXPECT_EQ(manager->addITableData(row, 0).code, 0);
+    EXPECT_EQ(session->pendingSql(), "insert into T_X(Name,Version) values('O''Brien', null );");
+    ASSERT_EQ(commitQuietly().code, 0);
+    EXPECT_EQ(queryFile("rows.db", "select Name, Version from T_X"), (Rows{{"O'Brien", "NULL"}}));
+}
+
+TEST_F(RowWritesTest, RowIdQueryFollowsOnlyForOne) {
+    ITableData row = makeRow("T_X", {{"Version", 1, "3"}});
+    manager->addITableData(row, 2);
+    manager->addITableData(row, 0);
+    EXPECT_EQ(session->pendingSql(), "insert into T_X(Version) values(3);insert into T_X(Version) values(3);");
+    manager->addITableData(row, 1);
+    EXPECT_EQ(session->pendingSql().substr(session->pendingSql().size() - 64),
+              "values(3);select distinct last_insert_rowid() as rowid from T_X;");
+    ResultMsg result = commitQuietly();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, "3;");
+}
+
+TEST_F(RowWritesTest, TextIsStoredAsUtf8AndComesBackUnconverted) {
+    // "数据模型" in GBK.
+    ITableData row = makeRow("T_X", {{"Name", 2, "\xca\xfd\xbe\xdd\xc4\xa3\xd0\xcd 'q'"}});
+    manager->addITableData(row, 0);
+    ASSERT_EQ(commitQuietly().code, 0);
+    EXPECT_EQ(queryFile("rows.db", "select Name, hex(Name) from T_X"),
+              (Rows{{"\xe6\x95\xb0\xe6\x8d\xae\xe6\xa8\xa1\xe5\x9e\x8b 'q'",
+                     "E695B0E68DAEE6A8A1E59E8B20277127"}}));
+}
+
+TEST_F(RowWritesTest, NumericValuesNeverAddSqlOfTheirOwn) {
+    struct Case {
+        std::string value;
+        std::string storedType;
+        std::string storedValue;
+    };
+    const std::vector<Case> cases = {
+        {"", "null", "NULL"},
+        {"   ", "null", "NULL"},
+        {"  42  ", "integer", "42"},
+        {"-7", "integer", "-7"},
+        {"+7", "integer", "7"},
+        {"2.5", "real", "2.5"},
+        {"-2.5e-3", "real", "-0.0025"},
+        {"1E3", "real", "1000.0"},
+        {".5", "real", "0.5"},
+        {"NULL", "null", "NULL"},
+        {"nUlL", "null", "NULL"},
+        {"abc", "text", "abc"},
+        {"1e", "text", "1e"},
+        {"1.2.3", "text", "1.2.3"},
+        {"1);drop table T_X;--", "text", "1);drop table T_X;--"},
+        {"(select 1)", "text", "(select 1)"},
+        {"it's", "text", "it's"},
+    };
+    for (const Case& c : cases) {
+        manager->addITableData(makeRow("T_X", {{"Version", 1, c.value}, {"Ratio", 3, c.value}}), 0);
+    }
+    ASSERT_EQ(commitQuietly().code, 0);
+    Rows rows = queryFile("rows.db", "select typeof(Version), Version, typeof(Ratio) from T_X order by ID");
+    ASSERT_EQ(rows.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("value [" + cases[i].value + "]");
+        // The integer column's affinity turns a whole real into an integer; compare text form.
+        if (cases[i].storedType == "real" || cases[i].storedType == "integer") {
+            EXPECT_TRUE(rows[i][0] == "integer" || rows[i][0] == "real") << rows[i][0];
+            EXPECT_DOUBLE_EQ(std::stod(rows[i][1]), std::stod(cases[i].storedValue));
+        } else {
+            EXPECT_EQ(rows[i][0], cases[i].storedType);
+            EXPECT_EQ(rows[i][1], cases[i].storedValue);
+        }
+    }
+    EXPECT_EQ(queryFile("rows.db", "select count(*) from sqlite_master where name='T_X'"), (Rows{{"1"}}));
+}
+
+TEST_F(RowWritesTest, OtherKindsAreRawNumbersOrLiterals) {
+    manager->addITableData(makeRow("T_X", {{"Raw", 6, " 12 "}}), 0);
+    manager->addITableData(makeRow("T_X", {{"Raw", 6, ""}}), 0);
+    manager->addITableData(makeRow("T_X", {{"Raw", 6, "x');drop table T_X;--"}}), 0);
+    EXPECT_EQ(session->pendingSql(),
+              "insert into T_X(Raw) values( 12 );insert into T_X(Raw) values('');"
+              "insert into T_X(Raw) values('x'');drop table T_X;--');");
+    ASSERT_EQ(commitQuietly().code, 0);
+    EXPECT_EQ(queryFile("rows.db", "select typeof(Raw), Raw from T_X order by ID"),
+              (Rows{{"integer", "12"}, {"text", ""}, {"text", "x');drop table T_X;--"}}));
+}
+
+TEST_F(RowWritesTest, UpdateAndDeleteStatements) {
+    manager->addITableData(makeRow("T_X", {{"Name", 2, "a"}, {"Version", 1, "1"}}), 0);
+    manager->addITableData(makeRow("T_X", {{"Name", 2, "b"}, {"Version", 1, "2"}}), 0);
+    ASSERT_EQ(commitQuietly().code, 0);
+
+    ITableData update = makeRow("T_X", {{"Name", 2, "c'd"}, {"Version", 1, ""}});
+    manager->updateITableData(update, {condition("Version", "=", "2", " and "), condition("Name", "=", "'b'", "")});
+    EXPECT_EQ(session->pendingSql(), "UPDATE  T_X  SET Name='c''d',Version= null   where Version=2 and Name='b';");
+    ASSERT_EQ(commitQuietly().code, 0);
+    EXPECT_EQ(queryFile("rows.db", "select Name, Version from T_X order by ID"),
+              (Rows{{"a", "1"}, {"c'd", "NULL"}}));
+
+    manager->deleteITableDataById("T_X", 1);
+    EXPECT_EQ(session->pendingSql(), "delete from T_X where ID = 1;");
+    manager->deleteITableDataByCondition("T_X", {condition("Name", "=", "'zz'", "")});
+    EXPECT_EQ(session->pendingSql(), "delete from T_X where ID = 1;delete from T_X  where Name='zz';");
+    ASSERT_EQ(commitQuietly().code, 0);
+    EXPECT_EQ(queryFile("rows.db", "select ID from T_X"), (Rows{{"2"}}));
+
+    manager->deleteITableDataAll("T_X");
+    EXPECT_EQ(session->pendingSql(), "delete from T_X ;");
+    manager->deleteITableDataByCondition("T_X", {});
+    EXPECT_EQ(session->pendingSql(), "delete from T_X ;delete from T_X;");
+    ASSERT_EQ(commitQuietly().code, 0);
+    EXPECT_TRUE(queryFile("rows.db", "select ID from T_X").empty());
+}
+
+TEST_F(RowWritesTest, UpdateWithoutConditionsTouchesEveryRow) {
+    manager->addITableData(makeRow("T_X", {{"Version", 1, "1"}}), 0);
+    manager->addITableData(makeRow("T_X", {{"Version", 1, "2"}}), 0);
+    manager->updateITableData(makeRow("T_X", {{"Version", 1, "9"}}), {});
+    ASSERT_EQ(commitQuietly().code, 0);
+    EXPECT_EQ(queryFile("rows.db", "select Version from T_X"), (Rows{{"9"}, {"9"}}));
+}
+
+TEST_F(RowWritesTest, BadStatementRollsBackTheWholeBatch) {
+    manager->addITableData(makeRow("T_X", {{"Version", 1, "1"}}), 0);
+    manager->addITableData(makeRow("T_X", {{"Nope", 1, "2"}}), 0);
+    manager->addITableData(makeRow("T_X", {{"Version", 1, "3"}}), 0);
+    // A condition list whose last connector is left in place fails too.
+    manager->deleteITableDataByCondition("T_X", {condition("ID", "=", "1", " and ")});
+    ResultMsg result = commitQuietly();
+    EXPECT_NE(result.code, 0);
+    EXPECT_TRUE(queryFile("rows.db", "select * from T_X").empty());
+}
+
+TEST_F(RowWritesTest, ColumnCountOutsideTheRecord) {
+    ITableData none = makeRow("T_X", {});
+    EXPECT_EQ(manager->addITableData(none, 0).code, 0);
+    EXPECT_EQ(session->pendingSql(), "insert into T_X() values();");
+    EXPECT_NE(commitQuietly().code, 0);
+
+    ITableData unset;  // columnCount -1
+    unset.tableName = "T_X";
+    manager->addITableData(unset, 0);
+    EXPECT_EQ(session->pendingSql(), "insert into T_X() values();");
+    EXPECT_NE(commitQuietly().code, 0);
+
+    ITableData tooMany = makeRow("T_X", {{"Version", 1, "1"}});
+    tooMany.columnCount = 81;
+    ResultMsg refused = manager->addITableData(tooMany, 0);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_FALSE(refused.message.empty());
+    refused = manager->updateITableData(tooMany, {});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(session->pendingSql(), "");
+    EXPECT_EQ(session->state(), 2);
+}
+
+TEST_F(RowWritesTest, InsertWritesDebugLinesToTheDiagnosticLog) {
+    manager->addITableData(makeRow("T_X", {{"Version", 1, "1"}}), 0);
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator("log")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    size_t run = all.find("RUN: InstanceDataManager::addITableData()");
+    size_t end = all.find("RUN_END: InstanceDataManager::addITableData()");
+    ASSERT_NE(run, std::string::npos) << all;
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(run, end);
+}
+
+TEST(RowWritesNullSessionTest, NothingIsQueued) {
+    InstanceDataManager manager(nullptr, 0);
+    ITableData row = makeRow("T_X", {{"Version", 1, "1"}});
+    for (const ResultMsg& result :
+         {manager.addITableData(row, 1), manager.updateITableData(row, {}),
+          manager.deleteITableDataById("T_X", 1), manager.deleteITableDataAll("T_X"),
+          manager.deleteITableDataByCondition("T_X", {})}) {
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.message, "_pSession = NULL !");
+    }
+}

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "support/SqliteProbe.h"
+#include "support/TempDirTest.h"
+
+using namespace VarnelSpace;
+using vnl::test::queryFile;
+using vnl::test::StdoutCapture;
+
+namespace {
+
+class VNLSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResultMsg opened = service.createSession("data.db", session);
+        ASSERT_EQ(opened.code, 0) << opened.message;
+        ASSERT_NE(session, nullptr);
+    }
+    void TearDown() override { delete session; }
+
+    VNLService service;
+    VNLSession* session = nullptr;
+};
+
+std::string readDiagnosticLog() {
+    std::string all;
+    if (!std::filesystem::exists("log")) return all;
+    for (const auto& entry : std::filesystem::directory_iterator("log")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST_F(VNLSessionTest, CommitOnNewSessionIsSilentNoOp) {
+    StdoutCapture capture;
+    capture.start();
+    ResultMsg result = session->commit();
+    EXPECT_EQ(capture.stop(), "");
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(session->state(), 2);
+}
+
+TEST_F(VNLSessionTest, SessionRemembersPathAndService) {
+    EXPECT_EQ(session->databasePath(), "data.db");
+    EXPECT_EQ(session->service(), &service);
+    EXPECT_NE(session->connection(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists("data.db"));
+}
+
+TEST_F(VNLSessionTest, QueuedTextsRunJoinedInOneBatchAndArePrinted) {
+    session->addSqlStr("CREATE TABLE T(a integer);");
+    EXPECT_EQ(session->state(), 1);
+    session->addSqlStr("insert into T(a) values(1);");
+    EXPECT_EQ(session->pendingSql(), "CREATE TABLE T(a integer);insert into T(a) values(1);");
+
+    StdoutCapture capture;
+    capture.start();
+    ResultMsg result = session->commit();
+    EXPECT_EQ(capture.stop(), "CREATE TABLE T(a integer);insert into T(a) values(1);\n");
+    EXPECT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(session->state(), 2);
+    EXPECT_EQ(session->pendingSql(), "");
+    EXPECT_EQ(queryFile("data.db", "select a from T"), (vnl::test::Rows{{"1"}}));
+}
+
+TEST_F(VNLSessionTest, InsertFollowedByRowIdQueryReportsTheNewId) {
+    session->addSqlStr("CREATE TABLE T(ID INTEGER PRIMARY KEY AUTOINCREMENT, a integer);");
+    ASSERT_EQ(session->commit().code, 0);
+    session->addSqlStr("insert into T(a) values(5);insert into T(a) values(6);"
+                       "select distinct last_insert_rowid() as rowid from T;");
+    ResultMsg result = session->commit();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, "2;");
+}
+
+TEST_F(VNLSessionTest, FailingBatchRollsBackEverythingAndLeavesSessionIdle) {
+    session->addSqlStr("CREATE TABLE T(a integer);");
+    ASSERT_EQ(session->commit().code, 0);
+
+    const std::string batch = "insert into T(a) values(1);insert into Missing(a) values(2);";
+    session->addSqlStr(batch);
+    ResultMsg result = session->commit();
+    EXPECT_NE(result.code, 0);
+    const std::string suffix = " SQL:" + batch;
+    ASSERT_GE(result.message.size(), suffix.size());
+    EXPECT_EQ(result.message.substr(result.message.size() - suffix.size()), suffix);
+    EXPECT_NE(result.message.find("no such table"), std::string::npos) << result.message;
+    EXPECT_TRUE(queryFile("data.db", "select a from T").empty());
+    EXPECT_EQ(session->state(), 2);
+    EXPECT_EQ(session->pendingSql(), "");
+
+    ResultMsg again = session->commit();
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.message, "");
+
+    // The failure is recorded in the process log, which forwards to the diagnostic log.
+    std::string log = readDiagnosticLog();
+    EXPECT_NE(log.find("[ERROR Pos]: VNLSession::commit():" + batch), std::string::npos) << log;
+}
+
+TEST_F(VNLSessionTest, ManyThousandsOfStatementsRunInOneCommit) {
+    session->addSqlStr("CREATE TABLE T(a integer);");
+    ASSERT_EQ(session->commit().code, 0);
+    for (int i = 0; i < 20000; ++i) session->addSqlStr("insert into T(a) values(" + std::to_string(i) + ");");
+    StdoutCapture capture;
+    capture.start();
+    ResultMsg result = session->commit();
+    capture.stop();
+    EXPECT_EQ(result.code, 0) << result.message.substr(0, 200);
+    EXPECT_EQ(queryFile("data.db", "select count(*), sum(a) from T"),
+              (vnl::test::Rows{{"20000", "199990000"}}));
+}
+
+TEST_F(VNLSessionTest, ManagersAreHandedOut) {
+    MetaDataManager* meta = nullptr;
+    EXPECT_EQ(session->createMetaDataManager(meta).code, 0);
+    MetaDataManager* first = meta;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(meta->_pSession, session);
+    // A second call replaces the manager (the first is destroyed).
+    EXPECT_EQ(session->createMetaDataManager(meta).code, 0);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->_pSession, session);
+    delete meta;
+
+    InstanceDataManager* instance = nullptr;
+    EXPECT_EQ(session->createInstanceDataManager(instance, 0).code, 0);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->cacheMode, 0);
+    InstanceDataManager* kept = instance;
+    ResultMsg refused = session->createInstanceDataManager(instance, 0);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.message, "");
+    EXPECT_EQ(instance, kept);
+    delete instance;
+}
+
+TEST(VNLServiceTest, SessionOnPathThatCannotBeOpenedIsRefused) {
+    VNLService service;
+    VNLSession* untouched = reinterpret_cast<VNLSession*>(0x1);
+    ResultMsg result = service.createSession("missing_folder/inner/data.db", untouched);
+    EXPECT_NE(result.code, 0);
+    EXPECT_EQ(result.message, " pConnProvider1->createConnection() 失败");
+    EXPECT_EQ(untouched, reinterpret_cast<VNLSession*>(0x1));
+    EXPECT_NE(readDiagnosticLog().find("[ERROR Pos]: VNLService::createSession() missing_folder/inner/data.db"),
+              std::string::npos);
+}
+
+TEST(VNLServiceTest, InitialAndCatalogPath) {
+    VNLService service;
+    ResultMsg result = service.initial();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(service.catalogPath(), "./VNLConfig.vnl");
+    EXPECT_FALSE(std::filesystem::exists("VNLConfig.vnl"));
+}
+
+TEST(VNLServiceTest, GetLoggerBeforeAnyServiceCreatesTheLogWithItsHeader) {
+    LogManager* log = VNLService::GetLogger();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->mode(), 2);
+    EXPECT_EQ(VNLService::GetLogger(), log);
+    EXPECT_NE(readDiagnosticLog().find("--------------------------- VarnelNEW Log "), std::string::npos);
+    {
+        VNLService service;  // installs a fresh log
+        ASSERT_NE(VNLService::GetLogger(), nullptr);
+    }
+    // The service's destruction destroyed the log; a fresh one is made on demand.
+    ASSERT_NE(VNLService::GetLogger(), nullptr);
+    std::string all = readDiagnosticLog();
+    size_t headers = 0;
+    for (size_t at = all.find("VarnelNEW Log"); at != std::string::npos; at = all.find("VarnelNEW Log", at + 1)) ++headers;
+    EXPECT_EQ(headers, 3u);
+}
+
+TEST(DataManagerTest, DeletePSession) {
+    dataManager empty;
+    EXPECT_EQ(empty.deletePSession().code, 0);
+    EXPECT_EQ(empty.getPSession(), nullptr);
+
+    VNLService service;
+    VNLSession* session = nullptr;
+    ASSERT_EQ(service.createSession("held.db", session).code, 0);
+    dataManager holder(session);
+    EXPECT_EQ(holder.getPSession(), session);
+    ResultMsg result = holder.deletePSession();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(holder.getPSession(), nullptr);
+}
