@@ -1,0 +1,166 @@
+// Instance database creation from a catalogue model version, and the
+// information row that records which model and version a file follows.
+
+#include <memory>
+
+#include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/StringHelper.h"
+#include "VarnelSpace/VNLService.h"
+#include "instance/CatalogueSession.h"
+#include "instance/QueryGuard.h"
+
+namespace VarnelSpace {
+namespace {
+
+constexpr const char* kInfoTable = "T_I_EntityModelInstanceInfo";
+
+// The information table as the table builder makes it: column names spelled
+// as stored, trailing spaces included; every other field at its default.
+MTable infoTable(int version) {
+    MTable table;
+    table.Name = kInfoTable;
+    table.Version = version;
+    return table;
+}
+
+std::list<MNormalColumn> infoTableColumns() {
+    static const struct {
+        const char* name;
+        int dataType;
+    } kColumns[] = {{"name", 2},         {"version", 1},       {"checkCode", 2},
+                    {"type", 2},         {"description", 2},   {"isEncrypted ", 1},
+                    {"location ", 2},    {"MProjectGUID ", 2}, {"M_VNSVersion ", 2}};
+    std::list<MNormalColumn> columns;
+    for (const auto& spec : kColumns) {
+        MNormalColumn& column = columns.emplace_back();
+        column.Name = spec.name;
+        column.DataType = spec.dataType;
+    }
+    return columns;
+}
+
+void setCell(ITableData& row, int index, const char* name, int type, std::string value) {
+    row.columnNames[index] = name;
+    row.columnTypes[index] = type;
+    row.columnValues[index] = std::move(value);
+}
+
+// The nine-column information row; the check code is always the fixed text.
+ITableData infoRow(const IEntityModel& info) {
+    ITableData row;
+    row.tableName = kInfoTable;
+    row.columnCount = 9;
+    setCell(row, 0, "name", 2, info.Name);
+    setCell(row, 1, "version", 1, StringHelper::int2String(info.Version));
+    setCell(row, 2, "checkCode", 2, "待确定加密方案");
+    setCell(row, 3, "type", 2, info.type);
+    setCell(row, 4, "description", 2, info.description);
+    setCell(row, 5, "location", 2, info.location);
+    setCell(row, 6, "isEncrypted", 1, StringHelper::int2String(info.isEncrypted));
+    setCell(row, 7, "MProjectGUID", 2, info.MProjectGUID);
+    setCell(row, 8, "M_VNSVersion", 2, info.M_VNSVersion);
+    return row;
+}
+
+// The catalogue columns of one table, in list order; kinds 4 and 5 become blobs.
+std::list<MNormalColumn> columnsOfTable(const std::list<MNormalColumn>& all, int tableId) {
+    std::list<MNormalColumn> columns;
+    for (const MNormalColumn& column : all) {
+        if (column.T_M_EntityTableID != tableId) continue;
+        MNormalColumn& copy = columns.emplace_back(column);
+        if (copy.DataType == 4 || copy.DataType == 5) copy.DataType = 6;
+    }
+    return columns;
+}
+
+void readInfoColumns(ResultSetI* rows, IEntityModel& info, bool withLastTwo) {
+    info.Name = rows->getString(1);
+    info.Version = rows->getInt(2);
+    info.CheckCode = rows->getString(3);
+    info.type = rows->getString(4);
+    info.description = rows->getString(5);
+    info.isEncrypted = rows->getInt(6);
+    info.location = rows->getString(7);
+    if (withLastTwo) {
+        info.MProjectGUID = rows->getString(8);
+        info.M_VNSVersion = rows->getString(9);
+    }
+}
+
+}  // namespace
+
+ResultMsg InstanceDataManager::createEntityModelInstance_Create(IEntityModel info,
+                                                                VNLSession*& newSession,
+                                                                int keepSession) {
+    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+
+    VNLSession* opened = nullptr;
+    ResultMsg result = vnl::instance::openThroughService(_pSession, info.location, opened);
+    // Owned here until it is handed out; every early end closes the file.
+    std::unique_ptr<VNLSession> instanceSession(opened);
+    if (result.code != 0) return result;
+    if (!instanceSession) return ResultMsg{0, result.message};
+
+    InstanceDataManager builder(instanceSession.get(), 1);
+    result = builder.addMTableInstance(infoTable(info.Version), infoTableColumns());
+    if (result.code != 0) return result;
+
+    MetaDataManager catalogue(_pSession);
+    MEntityModel model;
+    catalogue.getEntityModelByVersion(info.Version, info.Name, model);
+    if (model.ID <= 0) return ResultMsg{1, "没有查找到 MEntityModel 元数据"};
+
+    std::list<MTable> tables;
+    catalogue.getMTableListByEntityModelId(model.ID, tables);
+    if (tables.empty()) return ResultMsg{0, "没有查找到 Table 元数据"};
+
+    std::list<MNormalColumn> columns;
+    catalogue.getMNormalColumnListByEntityModelId(model.ID, columns, 0);
+
+    for (const MTable& table : tables) {
+        result = builder.addMTableInstance(table, columnsOfTable(columns, table.ID));
+        if (result.code != 0) return result;
+    }
+
+    builder.addITableData(infoRow(info), 1);
+    result = instanceSession->commit();
+    if (result.code == 0 && keepSession == 1) newSession = instanceSession.release();
+    return result;
+}
+
+ResultMsg InstanceDataManager::getEntityModelInstanceInfo(IEntityModel& info) {
+    if (_pSession == nullptr) return ResultMsg{1, "_pSession = NULL !"};
+
+    vnl::instance::QueryGuard query(_pSession->connection());
+    if (query.statement() == nullptr) return ResultMsg{1, ""};
+
+    ResultMsg result = query.run(
+        "SELECT Name,Version, CheckCode,type, description, isEncrypted, location,MProjectGUID, "
+        "M_VNSVersion from T_I_EntityModelInstanceInfo ; ");
+    bool withLastTwo = true;
+    if (query.resultSet() == nullptr) {
+        // An information table made before the last two columns existed.
+        result = query.run(
+            "SELECT Name,Version, CheckCode,type, description, isEncrypted, location from "
+            "T_I_EntityModelInstanceInfo ; ");
+        withLastTwo = false;
+    }
+    if (ResultSetI* rows = query.resultSet()) {
+        while (rows->next()) {
+            readInfoColumns(rows, info, withLastTwo);
+            result.code = 0;
+        }
+    }
+    return result;
+}
+
+ResultMsg InstanceDataManager::updateEntityModelInstanceInfo(IEntityModel info) {
+    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    std::list<IQueryCondition> rowOne{IQueryCondition{"id", "=", "1", ""}};
+    ResultMsg queued = updateITableData(infoRow(info), rowOne);
+    if (queued.code != 0) return queued;
+    return _pSession->commit();
+}
+
+}  // namespace VarnelSpace
