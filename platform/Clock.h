@@ -21,4 +21,8 @@ LocalTime localNow();
 // strftime of the local time t.
 std::string formatLocalTime(const char* format, std::time_t t);
 
+// Local noon of the date year-month-day moved by days (negative for the
+// past), with the calendar normalised by mktime (month ends, leap days).
+std::time_t localDateShifted(int year, int month, int day, int days);
+
 }  // namespace vnl::platform
