@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace vnl::platform {
+
+// Stand-ins for the C runtime's file and folder functions. Every path is
+// mapped with toNativePath first.
+
+// Mode bits of PathStatus::mode, as the Windows runtime reports them.
+constexpr unsigned kModeDirectory = 0x4000;
+constexpr unsigned kModeRegular = 0x8000;
+
+struct PathStatus {
+    unsigned mode = 0;       // kModeDirectory, kModeRegular or neither
+    std::int64_t size = 0;   // bytes
+};
+
+// _stat64i32: false when the path has no status.
+bool statPath(const std::string& path, PathStatus& status);
+
+// _access with mode 0: true when the path exists.
+bool pathExists(const std::string& path);
+
+// _mkdir (one level) and _rmdir: 0 on success, -1 on failure.
+int makeDirectory(const std::string& path);
+int removeDirectory(const std::string& path);
+
+// remove: 0 on success, -1 on failure. As on Windows, a folder is not removed.
+int removeFile(const std::string& path);
+
+// fopen: null on failure. As on Windows, a folder cannot be opened.
+std::FILE* openFile(const std::string& path, const char* mode);
+
+// _filelength of an open file, in bytes; -1 on failure.
+std::int64_t fileLength(std::FILE* file);
+
+}  // namespace vnl::platform
