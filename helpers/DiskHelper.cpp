@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,10 +15,6 @@
 namespace VarnelSpace {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // Byte counts are 64-bit inside; an int result saturates instead of wrapping.
 int saturatedInt(std::int64_t value) {
@@ -38,7 +33,7 @@ ResultMsg kindResult(int code, std::string message = std::string()) {
 }  // namespace
 
 int DiskHelper::fileSizeByte(std::string path) {
-    std::unique_ptr<std::FILE, FileCloser> file(vnl::platform::openFile(path, "rb"));
+    vnl::platform::FileHandle file = vnl::platform::openFile(path, "rb");
     if (!file) return 0;
     const int length = saturatedInt(vnl::platform::fileLength(file.get()));
     std::printf("%d\n", length);

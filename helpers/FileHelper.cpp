@@ -12,20 +12,11 @@
 
 namespace VarnelSpace {
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
-
 int FileHelper::readFile(const char* path, char*& data, int& size) {
     data = nullptr;
     size = 0;
     if (path == nullptr) return -1;
-    FilePtr file(vnl::platform::openFile(path, "rb"));
+    vnl::platform::FileHandle file = vnl::platform::openFile(path, "rb");
     if (!file) return -1;
     const std::int64_t length = vnl::platform::fileLength(file.get());
     // The size is handed out as an int: a larger file cannot be read whole.
@@ -39,7 +30,7 @@ int FileHelper::readFile(const char* path, char*& data, int& size) {
 
 int FileHelper::writeFile(const char* path, char* data, int size) {
     if (path == nullptr) return 0;
-    FilePtr file(vnl::platform::openFile(path, "wb"));
+    vnl::platform::FileHandle file = vnl::platform::openFile(path, "wb");
     if (file && data != nullptr && size > 0) std::fwrite(data, 1, static_cast<size_t>(size), file.get());
     return 0;
 }
@@ -61,12 +52,12 @@ int FileHelper::delFile(std::string path) {
 
 int FileHelper::copyFile(std::string source, std::string destination) {
     {
-        FilePtr in(vnl::platform::openFile(source, "rb"));
+        vnl::platform::FileHandle in = vnl::platform::openFile(source, "rb");
         if (!in) {
             std::printf("Error 1: Fail to open the source file.\n");
             return 1;
         }
-        FilePtr out(vnl::platform::openFile(destination, "wb"));
+        vnl::platform::FileHandle out = vnl::platform::openFile(destination, "wb");
         if (!out) {
             std::printf("Error 2: Fail to create the new file.\n");
             return 2;

@@ -47,15 +47,13 @@ int removeFile(const std::string& path) {
     return ::unlink(native.c_str()) == 0 ? 0 : -1;
 }
 
-std::FILE* openFile(const std::string& path, const char* mode) {
-    const std::string native = toNativePath(path);
-    std::FILE* file = std::fopen(native.c_str(), mode);
-    if (file == nullptr) return nullptr;
+FileHandle openFile(const std::string& path, const char* mode) {
+    FileHandle file(std::fopen(toNativePath(path).c_str(), mode));
+    if (!file) return file;
     struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(file);
+    if (::fstat(::fileno(file.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
+        file.reset();
         errno = EACCES;
-        return nullptr;
     }
     return file;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace vnl::platform {
@@ -31,8 +32,13 @@ int removeDirectory(const std::string& path);
 // remove: 0 on success, -1 on failure. As on Windows, a folder is not removed.
 int removeFile(const std::string& path);
 
-// fopen: null on failure. As on Windows, a folder cannot be opened.
-std::FILE* openFile(const std::string& path, const char* mode);
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen: empty on failure. As on Windows, a folder cannot be opened.
+FileHandle openFile(const std::string& path, const char* mode);
 
 // _filelength of an open file, in bytes; -1 on failure.
 std::int64_t fileLength(std::FILE* file);

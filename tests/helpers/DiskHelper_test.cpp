@@ -10,22 +10,16 @@
 #include <fstream>
 #include <string>
 
+#include "helpers/PathFixtures.h"
 #include "support/TempDirTest.h"
 
 namespace {
 
 using VarnelSpace::DiskHelper;
+using vnl::test::windowsForm;
+using vnl::test::writeBytes;
 using VarnelSpace::ResultMsg;
 namespace fs = std::filesystem;
-
-void writeBytes(const std::string& path, size_t count) {
-    std::ofstream(path, std::ios::binary) << std::string(count, 'x');
-}
-
-std::string windowsForm(std::string path) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return "C:" + path;
-}
 
 double statvfsFreeK(const char* path) {
     struct statvfs fs {};

@@ -11,11 +11,14 @@
 #include <fstream>
 #include <string>
 
+#include "helpers/PathFixtures.h"
 #include "support/TempDirTest.h"
 
 namespace {
 
 using VarnelSpace::FileHelper;
+using vnl::test::localTime;
+using vnl::test::windowsForm;
 namespace fs = std::filesystem;
 
 void writeText(const std::string& path, const std::string& text) {
@@ -25,24 +28,6 @@ void writeText(const std::string& path, const std::string& text) {
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The absolute path in Windows form: "C:" and backslashes.
-std::string windowsForm(std::string path) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return "C:" + path;
-}
-
-std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm {};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
 }
 
 unsigned dosValue(int year, int month, int day, int hour, int minute, int second) {

@@ -12,23 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "helpers/PathFixtures.h"
 #include "platform/FileFind.h"
 #include "support/TempDirTest.h"
 
 namespace {
 
 using VarnelSpace::FolderHelper;
+using vnl::test::windowsForm;
+using vnl::test::writeBytes;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
-
-void writeBytes(const std::string& path, size_t count) {
-    std::ofstream(path, std::ios::binary) << std::string(count, 'x');
-}
-
-std::string windowsForm(std::string path) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return "C:" + path;
-}
 
 // tree/ holding b.txt, a.txt, sub/ (c.txt, deeper/ (d.txt)) and empty/.
 void makeTree(const std::string& root) {
@@ -206,15 +200,7 @@ TEST(FolderHelper, DelDirCountsFailedRemovals) {
 
 TEST(FolderHelper, CopyDirCopiesTheTreeWithTimeStamps) {
     makeTree("src");
-    std::tm tm {};
-    tm.tm_year = 2018 - 1900;
-    tm.tm_mon = 4;
-    tm.tm_mday = 9;
-    tm.tm_hour = 8;
-    tm.tm_min = 7;
-    tm.tm_sec = 5;
-    tm.tm_isdst = -1;
-    const std::time_t written = std::mktime(&tm);
+    const std::time_t written = vnl::test::localTime(2018, 5, 9, 8, 7, 5);
     struct timespec times[2] {};
     times[0].tv_sec = times[1].tv_sec = written;
     ASSERT_EQ(::utimensat(AT_FDCWD, "src/sub/deeper/d.txt", times, 0), 0);
