@@ -1,0 +1,65 @@
+// Blob cells of committed rows: whole arrays of doubles moved in and out
+// through the connector's statement, outside the session's pending SQL.
+
+#include "VNLCommonTools/Logger.h"
+#include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/VNLService.h"
+#include "instance/QueryGuard.h"
+
+namespace VarnelSpace {
+namespace {
+
+void logDebug(const char* text) { Logger::getInstance()->log(LOG_LEVEL_DEBUG, std::string(text)); }
+void logError(const char* text) { Logger::getInstance()->log(LOG_LEVEL_ERROR, std::string(text)); }
+
+}  // namespace
+
+ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::string column,
+                                                    double* values, int count, int rowId) {
+    logDebug("RUN: InstanceDataManager::updateIBlobTableData()");
+    if (_pSession == nullptr) {
+        logError("InstanceDataManager::updateIBlobTableData():_pSession = NULL !");
+        return ResultMsg{0, "_pSession = NULL !"};
+    }
+
+    ResultMsg result;
+    {
+        vnl::instance::QueryGuard guard(_pSession->connection());
+        if (StatementI* statement = guard.statement()) {
+            result.code = statement->updateIBlobTableData(std::move(table), std::move(column),
+                                                          values, count, rowId);
+            if (result.code != 0) {
+                logError("InstanceDataManager::updateIBlobTableData():pStmt->updateIBlobTableData() 失败 !");
+                result.message = "pStmt->updateIBlobTableData() 失败 !";
+            }
+        }
+    }
+    logDebug("RUN_END: InstanceDataManager::updateIBlobTableData()");
+    return result;
+}
+
+ResultMsg InstanceDataManager::getIBlobTableData(std::string table, std::string column, int rowId,
+                                                 double*& values, int& count) {
+    logDebug("RUN: InstanceDataManager::getIBlobTableData()");
+    if (_pSession == nullptr) {
+        logError("InstanceDataManager::getIBlobTableData():_pSession = NULL !");
+        return ResultMsg{0, "_pSession = NULL !"};
+    }
+
+    ResultMsg result;
+    {
+        vnl::instance::QueryGuard guard(_pSession->connection());
+        if (StatementI* statement = guard.statement()) {
+            result = statement->getIBlobTableData(std::move(table), std::move(column), rowId,
+                                                  values, count);
+            if (result.code != 0) {
+                logError("InstanceDataManager::getIBlobTableData():pStmt->getIBlobTableData() 失败 !");
+                result.message = "pStmt->getIBlobTableData() 失败 !";
+            }
+        }
+    }
+    logDebug("RUN_END: InstanceDataManager::getIBlobTableData()");
+    return result;
+}
+
+}  // namespace VarnelSpace

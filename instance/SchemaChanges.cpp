@@ -1,0 +1,170 @@
+// Schema changes of an instance database, each committed at once, and the
+// column list of a table as the database reports it.
+
+#include <vector>
+
+#include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/StringHelper.h"
+#include "VarnelSpace/VNLService.h"
+#include "instance/ColumnTypes.h"
+#include "instance/QueryGuard.h"
+#include "instance/SqlText.h"
+
+namespace VarnelSpace {
+namespace {
+
+const ResultMsg kNoSession{0, "_pSession = NULL !"};
+
+// The work table a column deletion rebuilds into.
+constexpr const char* kWorkTable = "temptemptemp";
+
+struct DeclaredColumn {
+    int position = 0;
+    std::string name;
+    std::string declaredType;
+};
+
+bool isIdColumn(const std::string& name) { return StringHelper::strToUpper(name) == "ID"; }
+
+// Every column of table as PRAGMA table_info lists it, ID included.
+ResultMsg readDeclaredColumns(ConnectionI* connection, const std::string& table,
+                              std::vector<DeclaredColumn>& columns) {
+    vnl::instance::QueryGuard query(connection);
+    if (query.statement() == nullptr) return ResultMsg{};
+    ResultMsg result = query.run("PRAGMA table_info(" + table + ")");
+    if (ResultSetI* rows = query.resultSet()) {
+        while (rows->next()) {
+            DeclaredColumn& column = columns.emplace_back();
+            column.position = rows->getInt(1);
+            column.name = rows->getString(2);
+            column.declaredType = rows->getString(3);
+        }
+    }
+    return result;
+}
+
+// Kind code of a declared type: the text before "(", upper-cased.
+int kindOfDeclaredType(const std::string& declaredType) {
+    std::vector<std::string> pieces = StringHelper::splitString(declaredType, "(");
+    if (pieces.empty() || declaredType[0] == '(') return -1;
+    const std::string base = StringHelper::strToUpper(pieces.front());
+    if (base == "INTEGER") return 1;
+    if (base == "VARCHAR") return 2;
+    if (base == "REAL") return 3;
+    return -1;
+}
+
+void appendIdentifier(std::string& out, const std::string& name) {
+    out.push_back('"');
+    for (char c : name) {
+        if (c == '"') out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+// One batch that rebuilds table without the column: the copy keeps ID (its
+// values and, through sqlite_sequence, its numbering) and the declared types
+// of the other columns; the table is dropped only after its copy is filled.
+std::string rebuildWithoutColumn(const std::string& table,
+                                 const std::vector<DeclaredColumn>& kept) {
+    std::string columnList = "ID";
+    std::string definitions = "ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT";
+    for (const DeclaredColumn& column : kept) {
+        columnList += ", ";
+        appendIdentifier(columnList, column.name);
+        definitions += ",  ";
+        appendIdentifier(definitions, column.name);
+        if (!column.declaredType.empty()) definitions += " " + column.declaredType;
+    }
+    std::string tableLiteral;
+    vnl::instance::appendTextLiteral(tableLiteral, table);
+
+    std::string sql;
+    sql += std::string("create table ") + kWorkTable + "( " + definitions + ");";
+    sql += std::string("insert into ") + kWorkTable + "(" + columnList + ") select " + columnList +
+           " from " + table + ";";
+    sql += std::string("delete from sqlite_sequence where name = '") + kWorkTable + "';";
+    sql += std::string("insert into sqlite_sequence(name, seq) select '") + kWorkTable +
+           "', seq from sqlite_sequence where name = " + tableLiteral + " COLLATE NOCASE;";
+    sql += "drop table  " + table + ";";
+    sql += std::string("alter table ") + kWorkTable + " rename to " + table + ";";
+    return sql;
+}
+
+ResultMsg commitNow(VNLSession* session, std::string sql) {
+    session->addSqlStr(std::move(sql));
+    return session->commit();
+}
+
+}  // namespace
+
+ResultMsg InstanceDataManager::renameTableInstance(std::string table, std::string newName) {
+    if (_pSession == nullptr) return kNoSession;
+    return commitNow(_pSession, "alter table " + table + " rename to " + newName + ";");
+}
+
+ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNormalColumn column) {
+    if (_pSession == nullptr) return kNoSession;
+    std::string sql = "alter table " + table + " add column " + column.innerName;
+    vnl::instance::appendAddColumnType(sql, column.DataType, column.MaxLength,
+                                       column.NumPresision);
+    sql += ";";
+    return commitNow(_pSession, std::move(sql));
+}
+
+ResultMsg InstanceDataManager::renameNormalColumnInstance(std::string table, std::string column,
+                                                          std::string newName) {
+    if (_pSession == nullptr) return kNoSession;
+    return commitNow(_pSession,
+                     "alter table " + table + " rename column " + column + " to " + newName + ";");
+}
+
+ResultMsg InstanceDataManager::delTableInstance(std::string table) {
+    if (_pSession == nullptr) return kNoSession;
+    return commitNow(_pSession, "drop table " + table + ";");
+}
+
+ResultMsg InstanceDataManager::delNormalColumnInstance(std::string table, std::string column) {
+    if (_pSession == nullptr) return kNoSession;
+    if (isIdColumn(column)) return ResultMsg{1, "ID 列不能删除：" + table + "." + column};
+
+    std::vector<DeclaredColumn> declared;
+    ResultMsg read = readDeclaredColumns(_pSession->connection(), table, declared);
+    if (read.code != 0) return read;
+
+    std::vector<DeclaredColumn> kept;
+    bool found = false;
+    for (const DeclaredColumn& candidate : declared) {
+        if (isIdColumn(candidate.name)) continue;
+        if (candidate.name == column) {
+            found = true;
+        } else {
+            kept.push_back(candidate);
+        }
+    }
+    if (!found) return ResultMsg{1, "表中没有要删除的列：" + table + "." + column};
+
+    return commitNow(_pSession, rebuildWithoutColumn(table, kept));
+}
+
+ResultMsg InstanceDataManager::alterStringNormalColumnLength(std::string, std::string, int) {
+    if (_pSession == nullptr) return kNoSession;
+    return ResultMsg{};
+}
+
+ResultMsg InstanceDataManager::getColumnInfo(std::string table, std::list<MNormalColumn>& columns) {
+    if (_pSession == nullptr) return kNoSession;
+    std::vector<DeclaredColumn> declared;
+    ResultMsg result = readDeclaredColumns(_pSession->connection(), table, declared);
+    for (const DeclaredColumn& column : declared) {
+        if (isIdColumn(column.name)) continue;
+        MNormalColumn& record = columns.emplace_back();
+        record.ID = column.position;
+        record.innerName = column.name;
+        record.DataType = kindOfDeclaredType(column.declaredType);
+    }
+    return result;
+}
+
+}  // namespace VarnelSpace
