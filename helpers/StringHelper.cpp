@@ -9,6 +9,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 #include "helpers/TimeStamp.h"
 #include "platform/Clock.h"
@@ -59,6 +60,30 @@ Integer parseLeadingInteger(const std::string& text) {
 
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when text[pos] starts a two-byte GBK character. Its second byte may lie
+// in the ASCII letter range (0x8161, for one), so it must not change case.
+bool isGbkPair(const std::string& text, std::size_t pos) {
+    if (pos + 1 >= text.size()) return false;
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    const unsigned char trail = static_cast<unsigned char>(text[pos + 1]);
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+// Changes the case of every ASCII letter. In UTF-8 text every byte of a
+// multi-byte character is 0x80 or above, so a byte-wise change is safe; other
+// text is read as GBK and its two-byte characters are left whole.
+std::string withAsciiCase(std::string text, char (*change)(char)) {
+    const bool gbk = !vnl::platform::isUtf8(text);
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+        if (gbk && isGbkPair(text, pos)) {
+            ++pos;
+        } else {
+            text[pos] = change(text[pos]);
+        }
+    }
+    return text;
+}
 
 // Writes text and its terminating zero over the start of buffer.
 void overwrite(char* buffer, const std::string& text) {
@@ -168,15 +193,9 @@ void StringHelper::TrimSpace(std::string& text) {
     TrimRightSpace(text);
 }
 
-std::string StringHelper::strToUpper(std::string text) {
-    for (char& c : text) c = asciiUpper(c);
-    return text;
-}
+std::string StringHelper::strToUpper(std::string text) { return withAsciiCase(std::move(text), asciiUpper); }
 
-std::string StringHelper::strToLower(std::string text) {
-    for (char& c : text) c = asciiLower(c);
-    return text;
-}
+std::string StringHelper::strToLower(std::string text) { return withAsciiCase(std::move(text), asciiLower); }
 
 std::string StringHelper::strFirstUpper(std::string text) {
     if (!text.empty()) text[0] = asciiUpper(text[0]);

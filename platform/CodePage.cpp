@@ -119,6 +119,15 @@ std::string convert(const Converter& converter, const std::string& text, std::si
 
 }  // namespace
 
+bool isUtf8(const std::string& text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = utf8SequenceLength(text, pos);
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
 std::string gbkToUtf8(const std::string& text) {
     thread_local const Converter converter("UTF-8", kGbkName);
     // A GBK byte becomes at most three UTF-8 bytes (0x80, the euro sign).

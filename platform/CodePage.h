@@ -9,4 +9,7 @@ namespace vnl::platform {
 std::string gbkToUtf8(const std::string& text);
 std::string utf8ToGbk(const std::string& text);
 
+// True when text is well-formed UTF-8 (plain ASCII included).
+bool isUtf8(const std::string& text);
+
 }  // namespace vnl::platform
