@@ -1,0 +1,115 @@
+#include "VNLCommonTools/Logger.h"
+
+#include <easylogging++.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+const char* const kLoggerId = "default";
+const char* const kConfigFile = "VNlog.conf";
+// The file of every level a configuration file leaves without a FILENAME.
+// Easylogging++ is built without a default file of its own, so that loading
+// the library opens nothing; this takes its place.
+const char* const kDefaultLogFile = "reportlog.log";
+const std::size_t kMessageBufferSize = 1024;
+
+// Easylogging++ is built without its own locking; every call into it from
+// here holds this one lock, as the logger is shared by the whole process.
+std::mutex& elppMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+bool fileExists(const char* path) {
+    std::ifstream in(path);
+    return in.is_open();
+}
+
+// "VNlog.conf" reconfigures every registered logger; its gaps are
+// Easylogging++'s defaults. The default file is set before the file is read,
+// so that a level the file names a FILENAME for keeps it: a logger takes the
+// settings in their order, and a global one overwrites every level.
+void configureFromFile() {
+    el::Configurations conf;
+    conf.set(el::Level::Global, el::ConfigurationType::Filename, kDefaultLogFile);
+    conf.parseFromFile(kConfigFile);
+    conf.setRemainingToDefault();
+    el::Loggers::reconfigureAllLoggers(conf);
+}
+
+// The built-in settings, for the logger "default": a daily file under log/.
+void configureBuiltIn() {
+    el::Configurations conf;
+    conf.setToDefault();
+    conf.setGlobally(el::ConfigurationType::Format, "%datetime{%Y-%M-%d%  %H:%m:%s,%g}[%level] %msg");
+    conf.setGlobally(el::ConfigurationType::Enabled, "true");
+    conf.setGlobally(el::ConfigurationType::ToFile, "true");
+    conf.setGlobally(el::ConfigurationType::ToStandardOutput, "false");
+    conf.setGlobally(el::ConfigurationType::Filename, "log/%datetime{%Y%M%d}.log");
+    conf.setGlobally(el::ConfigurationType::SubsecondPrecision, "3");
+    conf.setGlobally(el::ConfigurationType::LogFlushThreshold, "0");
+    conf.setGlobally(el::ConfigurationType::PerformanceTracking, "false");
+    conf.set(el::Level::Debug, el::ConfigurationType::Enabled, "true");
+    conf.set(el::Level::Error, el::ConfigurationType::Enabled, "true");
+    conf.set(el::Level::Info, el::ConfigurationType::Enabled, "true");
+    el::Loggers::getLogger(kLoggerId, true);
+    el::Loggers::reconfigureLogger(kLoggerId, conf);
+}
+
+bool toElppLevel(LogLevel level, el::Level* out) {
+    switch (level) {
+    case LOG_LEVEL_INFO: *out = el::Level::Info; return true;
+    case LOG_LEVEL_DEBUG: *out = el::Level::Debug; return true;
+    case LOG_LEVEL_ERROR: *out = el::Level::Error; return true;
+    }
+    return false;
+}
+
+// Writes one entry; the caller holds elppMutex().
+void writeEntry(el::Level level, const std::string& text) {
+    el::Logger* logger = el::Loggers::getLogger(kLoggerId, true);
+    if (logger == nullptr) return;
+    el::base::Writer(level, __FILE__, __LINE__, ELPP_FUNC).construct(logger) << text;
+}
+
+}  // namespace
+
+std::shared_ptr<Logger> Logger::getInstance() {
+    // Made once, even when threads arrive together, and never destroyed, so
+    // that code running at process exit can still log.
+    static const auto* instance = new std::shared_ptr<Logger>(std::make_shared<Logger>());
+    return *instance;
+}
+
+Logger::Logger() {
+    std::lock_guard<std::mutex> lock(elppMutex());
+    if (fileExists(kConfigFile))
+        configureFromFile();
+    else
+        configureBuiltIn();
+}
+
+Logger::~Logger() = default;
+
+void Logger::log(LogLevel level, const char* format, ...) {
+    el::Level elppLevel;
+    if (format == nullptr || !toElppLevel(level, &elppLevel)) return;
+    char buffer[kMessageBufferSize] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> lock(elppMutex());
+    writeEntry(elppLevel, buffer);
+}
+
+void Logger::log(LogLevel level, const std::string& text) {
+    el::Level elppLevel;
+    if (!toElppLevel(level, &elppLevel)) return;
+    std::lock_guard<std::mutex> lock(elppMutex());
+    writeEntry(elppLevel, text);
+}
