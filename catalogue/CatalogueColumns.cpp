@@ -1,0 +1,185 @@
+// Catalogue columns: rows of T_M_NormalColumn, versioned by addVersion and
+// delVersion rather than copied per model version.
+
+#include "VarnelSpace/MetaDataManager.h"
+#include "catalogue/CatalogueAccess.h"
+#include "catalogue/RecordReaders.h"
+
+namespace VarnelSpace {
+
+using namespace vnl::catalogue;
+
+namespace {
+
+// Reads every row of the query, all 25 column fields, onto the end of columns.
+void appendColumns(VNLSession* session, const std::string& sql, ResultMsg& result,
+                   std::list<MNormalColumn>& columns, bool withModelId) {
+    forEachRow(session, sql, result, [&](ResultSetI& row) {
+        MNormalColumn column;
+        readColumn(row, column, withModelId);
+        columns.push_back(column);
+    });
+}
+
+}  // namespace
+
+ResultMsg MetaDataManager::getMNormalColumnById(int id, MNormalColumn& column) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    forEachRow(_pSession,
+               "SELECT ID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
+               "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+               "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName , innerName,"
+               "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
+               "T_M_NormalColumn where id = " +
+                   num(id) + " ; ",
+               result, [&](ResultSetI& row) { readColumn(row, column, true); });
+    return result;
+}
+
+ResultMsg MetaDataManager::getMNormalColumnListByTableId(int tableId,
+                                                         std::list<MNormalColumn>& columns) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    appendColumns(_pSession,
+                  "SELECT \tID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
+                  "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+                  "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
+                  "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
+                  "T_M_NormalColumn where T_M_EntityTableID = " +
+                      num(tableId) + " ; ",
+                  result, columns, true);
+    return result;
+}
+
+ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
+                                                               std::list<MNormalColumn>& columns,
+                                                               int fallbackFilter) {
+    if (_pSession == nullptr) return noSession();
+
+    MEntityModel model;
+    ResultMsg result = getEntityModelByID(modelId, model);
+    const std::string version = num(model.Version);
+
+    // Columns of the linked tables that are live in this version.
+    appendColumns(_pSession,
+                  " SELECT \tA.ID, A.Name, A.Version, A.Description, A.DefaultValue, A.DataType, "
+                  "A.isIndex,  A.isOnly, A.isAutoIncrement, A.MaxLength, A.MinLength, A.NumLength, "
+                  "A.NumPresision,  A.T_M_EntityViewID, A.T_M_EntityTableID, A.isDeleted, "
+                  "A.addVersion, A.delVersion,  A.DisplayName, A.innerName, A.isFindKey, A.FkType, "
+                  "A.FkTableID,A.interfaceAttrType  from T_M_NormalColumn A, T_M_R_MODELTABLE B  "
+                  "where B.T_M_EntityModelID = " +
+                      num(modelId) +
+                      "  and A.T_M_EntityTableID = B.T_M_EntityTableID and A.addVersion <= " +
+                      version + "  and (( A.delVersion=0) or ( A.delVersion> " + version +
+                      ")) ; ",
+                  result, columns, false);
+    if (!columns.empty()) return result;
+
+    // Nothing at all (a list handed in with records never gets here): the
+    // columns that name the model row directly.
+    if (fallbackFilter == 0) {
+        appendColumns(_pSession,
+                      "SELECT \tID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
+                      "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+                      "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
+                      "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType  from "
+                      "T_M_NormalColumn where T_M_EntityModelID = " +
+                          num(modelId) + " and isDeleted = 0; ",
+                      result, columns, true);
+    } else if (fallbackFilter == 1) {
+        appendColumns(_pSession,
+                      "SELECT \tID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
+                      "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+                      "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
+                      "T_M_EntityModelID, isFindKey, FkType, FkTableID,interfaceAttrType from "
+                      "T_M_NormalColumn where T_M_EntityModelID = " +
+                          num(modelId) + " ; ",
+                      result, columns, true);
+    }
+    return result;
+}
+
+ResultMsg MetaDataManager::addMNormalColumn(MNormalColumn column) {
+    if (_pSession == nullptr) return noSession();
+    // T_M_EntityModelID is not written; addVersion is taken as handed in.
+    return insertAndCommit(
+        _pSession,
+        makeRow("T_M_NormalColumn",
+                {{"ID", 1, "NULL"},
+                 {"Name", 2, column.Name},
+                 {"Version", 1, num(column.Version)},
+                 {"Description", 2, column.Description},
+                 {"DefaultValue", 2, column.DefaultValue},
+                 {"DataType", 1, num(column.DataType)},
+                 {"isIndex", 1, num(column.isIndex)},
+                 {"isOnly", 1, num(column.isOnly)},
+                 {"isAutoIncrement", 1, num(column.isAutoIncrement)},
+                 {"MaxLength", 1, num(column.MaxLength)},
+                 {"MinLength", 1, num(column.MinLength)},
+                 {"NumLength", 1, num(column.NumLength)},
+                 {"NumPresision", 1, num(column.NumPresision)},
+                 {"T_M_EntityViewID", 1, num(column.T_M_EntityViewID)},
+                 {"T_M_EntityTableID", 1, num(column.T_M_EntityTableID)},
+                 {"IsDeleted", 1, num(column.isDeleted)},
+                 {"addVersion", 1, num(column.addVersion)},
+                 {"delVersion", 1, num(column.delVersion)},
+                 {"DisplayName", 2, column.DisplayName},
+                 {"innerName", 2, innerNameOrDefault(column.innerName, column.Name, column.Version)},
+                 {"IsFindKey", 1, num(column.isFindKey)},
+                 {"FkType", 1, num(column.FkType)},
+                 {"FkTableID", 1, num(column.FkTableID)},
+                 {"interfaceAttrType", 1, num(column.interfaceAttrType)}}));
+}
+
+ResultMsg MetaDataManager::updateMNormalColumn(MNormalColumn column) {
+    if (_pSession == nullptr) return noSession();
+    return updateRows(_pSession,
+                      makeRow("T_M_NormalColumn",
+                              {{"Name", 2, column.Name},
+                               {"Version", 1, num(column.Version)},
+                               {"Description", 2, column.Description},
+                               {"DefaultValue", 2, column.DefaultValue},
+                               {"DataType", 1, num(column.DataType)},
+                               {"isIndex", 1, num(column.isIndex)},
+                               {"isOnly", 1, num(column.isOnly)},
+                               {"isAutoIncrement", 1, num(column.isAutoIncrement)},
+                               {"MaxLength", 1, num(column.MaxLength)},
+                               {"MinLength", 1, num(column.MinLength)},
+                               {"NumLength", 1, num(column.NumLength)},
+                               {"NumPresision", 1, num(column.NumPresision)},
+                               {"T_M_EntityViewID", 1, num(column.T_M_EntityViewID)},
+                               {"T_M_EntityTableID", 1, num(column.T_M_EntityTableID)},
+                               {"isDeleted", 1, num(column.isDeleted)},
+                               {"addVersion", 1, num(column.addVersion)},
+                               {"delVersion", 1, num(column.delVersion)},
+                               {"displayName", 2, column.DisplayName},
+                               {"innerName", 2, column.innerName},
+                               {"isFindKey", 1, num(column.isFindKey)},
+                               {"FkType", 1, num(column.FkType)},
+                               {"FkTableID", 1, num(column.FkTableID)},
+                               {"interfaceAttrType", 1, num(column.interfaceAttrType)}}),
+                      {condition("id", "=", num(column.ID))}, false);
+}
+
+ResultMsg MetaDataManager::delMNormalColumnById(int columnId, int modelId) {
+    if (_pSession == nullptr) return noSession();
+
+    MNormalColumn column;
+    getMNormalColumnById(columnId, column);
+    if (column.ID <= 0) return ResultMsg{1, "该nomalColumn不存在，无法删除！"};
+    MTable table;
+    getMTableById(column.T_M_EntityTableID, table);
+    if (table.ID <= 0) return ResultMsg{1, "所属Table不存在，无法保存！"};
+    MEntityModel model;
+    getEntityModelByID(modelId, model);
+    if (model.isVersionLocked == 1) {
+        return ResultMsg{1, "该MNormalColumn所属数据模型已经定版，不允许删除NormalColumn!"};
+    }
+    // The row stays: earlier versions still list the column.
+    return updateRows(_pSession,
+                      makeRow("T_M_NormalColumn", {{"delVersion", 1, num(model.Version)}}),
+                      {condition("id", "=", num(columnId))}, false);
+}
+
+}  // namespace VarnelSpace

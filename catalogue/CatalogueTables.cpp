@@ -1,0 +1,205 @@
+// Catalogue tables: rows of T_M_EntityTable, owned by one model version and
+// linked into any number of versions through T_M_R_ModelTable.
+
+#include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/VNLService.h"
+#include "catalogue/CatalogueAccess.h"
+#include "catalogue/RecordReaders.h"
+
+namespace VarnelSpace {
+
+using namespace vnl::catalogue;
+
+namespace {
+
+// The table row of an insert, ID numbered by the database.
+ITableData newTableRow(const MTable& table) {
+    return makeRow("T_M_EntityTable",
+                   {{"ID", 1, "NULL"},
+                    {"Name", 2, table.Name},
+                    {"Version", 1, num(table.Version)},
+                    {"Description", 2, table.Description},
+                    {"T_M_EntityModelID", 1, num(table.T_M_EntityModelID)},
+                    {"isDeleted", 1, num(table.isDeleted)},
+                    {"addVersion", 1, num(table.addVersion)},
+                    {"delVersion", 1, num(table.delVersion)},
+                    {"DisplayName", 2, table.DisplayName},
+                    {"innerName", 2, innerNameOrDefault(table.innerName, table.Name, table.Version)},
+                    {"countType", 1, num(table.countType)}});
+}
+
+}  // namespace
+
+ResultMsg MetaDataManager::getMTableById(int id, MTable& table) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    forEachRow(_pSession,
+               "SELECT ID,Name,Version,Description,T_M_EntityModelID,isDeleted,addVersion,delVersion, "
+               "DisplayName, innerName,countType  from T_M_EntityTable where id = " +
+                   num(id) + " ; ",
+               result, [&](ResultSetI& row) { readTable(row, table); });
+    return result;
+}
+
+ResultMsg MetaDataManager::getMTableListByEntityModelId(int modelId, std::list<MTable>& tables) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    std::list<MTable> owned;
+    forEachRow(_pSession,
+               "SELECT ID,Name,Version,Description,T_M_EntityModelID,isDeleted,addVersion,delVersion,"
+               "DisplayName, innerName,countType from T_M_EntityTable where T_M_EntityModelID = " +
+                   num(modelId) + " and isDeleted=0; ",
+               result, [&](ResultSetI& row) {
+                   MTable table;
+                   readTable(row, table);
+                   owned.push_back(table);
+               });
+    std::list<MTable> linked;
+    forEachRow(_pSession,
+               "select A.ID, A.Name, A.Version, A.Description,  A.isDeleted, A.addVersion, "
+               "A.delVersion, A.DisplayName, A.innerName, A.countType  from t_m_entitytable A, "
+               "t_m_r_modeltable B  where A.ID = B.t_m_entitytableID and B.t_m_entitymodelID = " +
+                   num(modelId) + ";",
+               result, [&](ResultSetI& row) {
+                   MTable table;
+                   readLinkedTable(row, table);
+                   linked.push_back(table);
+               });
+
+    // Owned tables first; a linked table that is also owned is listed once.
+    tables.insert(tables.end(), owned.begin(), owned.end());
+    for (const MTable& table : linked) {
+        bool alsoOwned = false;
+        for (const MTable& own : owned) alsoOwned = alsoOwned || own.ID == table.ID;
+        if (!alsoOwned) tables.push_back(table);
+    }
+    return result;
+}
+
+ResultMsg MetaDataManager::getEntityModelIDListTableLinked(int tableId, std::list<int>& modelIds) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    forEachRow(_pSession,
+               "select A.ID    from T_M_EntityModel A, t_m_r_modeltable B  where A.ID = "
+               "B.T_M_EntityModelID and B.T_M_EntityTableID = " +
+                   num(tableId) + ";",
+               result, [&](ResultSetI& row) { modelIds.push_back(row.getInt(1)); });
+    return result;
+}
+
+ResultMsg MetaDataManager::addMTable(MTable table) {
+    if (_pSession == nullptr) return noSession();
+    if (table.addVersion <= 0) table.addVersion = table.Version;
+
+    ResultMsg result;
+    bool exists = false;
+    if (table.ID >= 1) {
+        MTable stored;
+        result = getMTableById(table.ID, stored);
+        exists = stored.ID >= 1;
+    }
+
+    // A failed update or insert is returned at once: no link to a row that
+    // was not written.
+    std::string finalMessage;
+    if (exists) {
+        result = updateMTable(table);
+        if (result.code != 0) return result;
+        result = _pSession->commit();
+        if (result.code != 0) return result;
+    } else {
+        result = insertAndCommit(_pSession, newTableRow(table), &table.ID);
+        if (result.code != 0) return result;
+        finalMessage = result.message;
+    }
+
+    const bool linked = hasRow(_pSession,
+                               "SELECT ID,T_M_EntityModelID,T_M_EntityTableID  from T_M_R_ModelTable "
+                               "where T_M_EntityModelID = " +
+                                   num(table.T_M_EntityModelID) +
+                                   "  and T_M_EntityTableID=" + num(table.ID) + "; ",
+                               result);
+    if (!linked) {
+        result = insertAndCommit(_pSession,
+                                 makeRow("T_M_R_ModelTable",
+                                         {{"T_M_EntityModelID", 1, num(table.T_M_EntityModelID)},
+                                          {"T_M_EntityTableID", 1, num(table.ID)}}));
+    }
+    if (result.code == 0) result.message = finalMessage;
+    return result;
+}
+
+ResultMsg MetaDataManager::updateMTable(MTable table) {
+    if (_pSession == nullptr) return noSession();
+    return updateRows(_pSession,
+                      makeRow("T_M_EntityTable",
+                              {{"Name", 2, table.Name},
+                               {"Version", 1, num(table.Version)},
+                               {"Description", 2, table.Description},
+                               {"IsDeleted", 1, num(table.isDeleted)},
+                               {"addVersion", 1, num(table.addVersion)},
+                               {"delVersion", 1, num(table.delVersion)},
+                               {"DisplayName", 2, table.DisplayName},
+                               {"innerName", 2, table.innerName},
+                               {"countType", 1, num(table.countType)}}),
+                      {condition("id", " = ", num(table.ID))}, true);
+}
+
+ResultMsg MetaDataManager::removeMTablefromEntityModel(int tableId, int modelId) {
+    if (_pSession == nullptr) return noSession();
+    InstanceDataManager writer(_pSession, 0);
+    writer.deleteITableDataByCondition("t_m_r_modeltable",
+                                       {condition("T_M_EntityTableID", " = ", num(tableId), " and "),
+                                        condition("t_m_entitymodelID", " = ", num(modelId))});
+    return _pSession->commit();
+}
+
+ResultMsg MetaDataManager::delMTableByIdFromEntityModel(int tableId, int modelId) {
+    if (_pSession == nullptr) return noSession();
+
+    MTable table;
+    getMTableById(tableId, table);
+    if (table.ID < 1) return ResultMsg{1, "该Table不存在!"};
+    MEntityModel model;
+    getEntityModelByID(modelId, model);
+    if (model.isVersionLocked == 1) {
+        return ResultMsg{1, "该MTable所属数据模型已经定版，不允许删除Table!"};
+    }
+
+    std::list<int> linkedModels;
+    getEntityModelIDListTableLinked(tableId, linkedModels);
+    ResultMsg result;
+    if (!linkedModels.empty()) {
+        result = removeMTablefromEntityModel(tableId, modelId);
+        if (result.code != 0) {
+            return ResultMsg{result.code, "removeMTablefromEntityModel ERROR: " + result.message};
+        }
+    }
+    // The rows go only when no other model version links to the table.
+    const bool onlyThisModel =
+        linkedModels.empty() || (linkedModels.size() == 1 && linkedModels.front() == modelId);
+    if (!onlyThisModel) return result;
+
+    InstanceDataManager writer(_pSession, 0);
+    writer.deleteITableDataByCondition("T_M_NormalColumn",
+                                       {condition("T_M_EntityTableID", " = ", num(tableId))});
+    return writer.deleteITableDataById("T_M_EntityTable", tableId);
+}
+
+ResultMsg MetaDataManager::delMTableByEntityModelId(int modelId) {
+    if (_pSession == nullptr) return noSession();
+
+    MEntityModel model;
+    getEntityModelByID(modelId, model);
+    if (model.isReleased == 1) {
+        return ResultMsg{1, "该MTable所属数据模型已经发布，不允许删除Table!"};
+    }
+    std::list<MTable> tables;
+    getMTableListByEntityModelId(modelId, tables);
+    // A table refused here (a locked version) stays; only the commit is reported.
+    for (const MTable& table : tables) delMTableByIdFromEntityModel(table.ID, modelId);
+    return _pSession->commit();
+}
+
+}  // namespace VarnelSpace

@@ -1,0 +1,168 @@
+// Entity models and their versions: rows of T_M_EntityModel, numbered per
+// name, locked, unlocked and released.
+
+#include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/StringHelper.h"
+#include "catalogue/CatalogueAccess.h"
+#include "catalogue/RecordReaders.h"
+
+namespace VarnelSpace {
+
+using namespace vnl::catalogue;
+
+namespace {
+
+const char* const kModelColumns =
+    "SELECT \tID,Name,Version,Type,Description,isVersionLocked,isDeleted,isReleased, DisplayName "
+    "from T_M_EntityModel where ";
+
+// Sets isVersionLocked of one version row and commits.
+ResultMsg setLockFlag(VNLSession* session, int id, const char* flag) {
+    if (id < 1) return ResultMsg{1, "id <= 0 未保存EntityModel数据对象"};
+    if (session == nullptr) return noSession();
+    return updateRows(session, makeRow("T_M_EntityModel", {{"isVersionLocked", 1, flag}}),
+                      {condition("ID", "=", num(id))}, true);
+}
+
+}  // namespace
+
+ResultMsg MetaDataManager::getEntityModelList(std::list<MEntityModel>& models) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    forEachRow(_pSession,
+               "SELECT \tID,Name,Version,Type,Description, isVersionLocked,isDeleted,isReleased, "
+               "DisplayName from T_M_EntityModel  ; ",
+               result, [&](ResultSetI& row) {
+                   MEntityModel model;
+                   readEntityModel(row, model);
+                   models.push_back(model);
+               });
+    return result;
+}
+
+ResultMsg MetaDataManager::getEntityModelByID(int id, MEntityModel& model) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    forEachRow(_pSession, kModelColumns + std::string("ID = ") + num(id) + " ; ", result,
+               [&](ResultSetI& row) { readEntityModel(row, model); });
+    return result;
+}
+
+ResultMsg MetaDataManager::getEntityModelByVersion(int version, std::string name,
+                                                   MEntityModel& model) {
+    if (_pSession == nullptr) return noSession();
+    ResultMsg result;
+    forEachRow(_pSession,
+               kModelColumns + std::string("Version = ") + num(version) + " and Name = " +
+                   nameLiteral(name) + " ; ",
+               result, [&](ResultSetI& row) { readEntityModel(row, model); });
+    return result;
+}
+
+ResultMsg MetaDataManager::getCurrMaxVersionNoFromDB(int& maxVersion, std::string name) {
+    if (_pSession == nullptr) return noSession();
+    maxVersion = 0;
+    ResultMsg result;
+    // max() over no rows is NULL, which reads as 0.
+    forEachRow(_pSession,
+               "SELECT max(version) from T_M_EntityModel where name = " + nameLiteral(name) + " ; ",
+               result, [&](ResultSetI& row) { maxVersion = row.getInt(1); });
+    return result;
+}
+
+ResultMsg MetaDataManager::isEntityModelVersionLocked(int version, std::string name) {
+    if (_pSession == nullptr) return noSession();
+    MEntityModel model;
+    getEntityModelByVersion(version, name, model);
+    ResultMsg result{model.isVersionLocked, ""};
+    result.message = result.code != 0 ? "locked!" : "not locked!";
+    return result;
+}
+
+ResultMsg MetaDataManager::addEntityModel(MEntityModel& model) {
+    if (_pSession == nullptr) return noSession();
+
+    int maxVersion = -1;
+    ResultMsg result = getCurrMaxVersionNoFromDB(maxVersion, model.Name);
+    if (maxVersion < 0) return ResultMsg{1, "元模型库版本号异常，为负值"};
+
+    int newVersion = 1;
+    if (maxVersion != 0) {
+        // A next version may only follow a locked highest version.
+        MEntityModel highest;
+        result = getEntityModelByVersion(maxVersion, model.Name, highest);
+        if (highest.ID >= 1 && highest.isVersionLocked != 1) {
+            return ResultMsg{1, "最大版本号对应数据模型，未定版。不能继续添加新的数据模型。"};
+        }
+        newVersion = maxVersion + 1;
+    }
+    model.Version = newVersion;
+
+    int newId = 0;
+    result = insertAndCommit(_pSession,
+                             makeRow("T_M_EntityModel",
+                                     {{"ID", 1, "NULL"},
+                                      {"Name", 2, model.Name},
+                                      {"Version", 1, num(model.Version)},
+                                      {"Type", 2, num(model.Type)},
+                                      {"Description", 2, model.Description},
+                                      {"isVersionLocked", 1, num(model.isVersionLocked)},
+                                      {"isDeleted", 1, num(model.isDeleted)},
+                                      {"isReleased", 1, num(model.isReleased)},
+                                      {"DisplayName", 2, model.DisplayName}}),
+                             &newId);
+    if (result.code == 0) model.ID = newId;
+    return result;
+}
+
+ResultMsg MetaDataManager::updateEntityModel(MEntityModel model) {
+    if (_pSession == nullptr) return noSession();
+
+    MEntityModel stored;
+    ResultMsg result = getEntityModelByVersion(model.Version, model.Name, stored);
+    if (stored.isVersionLocked == 1) {
+        return ResultMsg{1, " 该版本数据模型已定版，不能修改。 版本号：" + num(model.Version)};
+    }
+    // Stored names are UTF-8; the stored row was looked up by this very
+    // name, so they differ exactly when no such row exists.
+    const bool nameDiffers = stored.Name != StringHelper::GBKToUTF8(model.Name);
+    if (nameDiffers) result.message = " 数据模型的名称name不能修改!";
+    if (stored.Type != model.Type) {
+        result.code = 1;
+        result.message += "  数据模型的类型Type暂时不支持修改!";
+        return result;
+    }
+    if (nameDiffers) return ResultMsg{1, result.message};
+
+    return updateRows(_pSession,
+                      makeRow("T_M_EntityModel",
+                              {{"Name", 2, model.Name},
+                               {"Version", 1, num(model.Version)},
+                               {"Type", 2, num(model.Type)},
+                               {"Description", 2, model.Description},
+                               {"isVersionLocked", 1, num(model.isVersionLocked)},
+                               {"isDeleted", 1, num(model.isDeleted)},
+                               {"isReleased", 1, num(model.isReleased)},
+                               {"DisplayName", 2, model.DisplayName}}),
+                      {condition("id", "=", num(model.ID))}, true);
+}
+
+ResultMsg MetaDataManager::lockEntityModelVersion(int id) { return setLockFlag(_pSession, id, "1"); }
+
+ResultMsg MetaDataManager::unlockEntityModelVersion(int id) {
+    return setLockFlag(_pSession, id, "0");
+}
+
+ResultMsg MetaDataManager::releaseEntityModel(int version, std::string name) {
+    if (version < 1) return ResultMsg{1, "version <= 0 版本号不合理"};
+    if (_pSession == nullptr) return noSession();
+    if (isEntityModelVersionLocked(version, name).code == 0) {
+        return ResultMsg{1, "此版本数据模型未定版，请定版后重新尝试发布!"};
+    }
+    return updateRows(_pSession, makeRow("T_M_EntityModel", {{"isReleased", 1, "1"}}),
+                      {condition("version", "=", num(version), " and "),
+                       condition("name", "=", nameLiteral(name))},
+                      true);
+}
+
+}  // namespace VarnelSpace

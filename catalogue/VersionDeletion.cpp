@@ -1,0 +1,44 @@
+// Deleting a model version: its T_M_EntityModel row and, through the table
+// operations, the tables no other version links to. Released versions stay.
+
+#include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/VNLService.h"
+#include "catalogue/CatalogueAccess.h"
+
+namespace VarnelSpace {
+
+using namespace vnl::catalogue;
+
+ResultMsg MetaDataManager::delEntityModelById(int id) {
+    if (_pSession == nullptr) return noSession();
+
+    MEntityModel model;
+    getEntityModelByID(id, model);
+    if (model.isReleased == 1) return ResultMsg{1, "该版本数据模型已经发布，不允许删除！"};
+
+    // Queued only: the table deletion below commits it with the tables.
+    InstanceDataManager writer(_pSession, 0);
+    writer.deleteITableDataById("T_M_EntityModel", id);
+    return delMTableByEntityModelId(model.ID);
+}
+
+ResultMsg MetaDataManager::delEntityModelByVersion(int version, std::string name) {
+    if (_pSession == nullptr) return noSession();
+
+    MEntityModel model;
+    getEntityModelByVersion(version, name, model);
+    if (model.isReleased == 1) return ResultMsg{1, "待删除数据模型已发布，不能删除！"};
+
+    InstanceDataManager writer(_pSession, 0);
+    writer.deleteITableDataByCondition("T_M_EntityModel",
+                                       {condition("version", " = ", num(version), " AND "),
+                                        condition("name", " = ", nameLiteral(name))});
+    // The table deletion commits the model row's delete with it; a failed
+    // commit there is the caller's answer, not the empty commit after it.
+    ResultMsg cascade = delMTableByEntityModelId(model.ID);
+    if (cascade.code != 0) return cascade;
+    return _pSession->commit();
+}
+
+}  // namespace VarnelSpace
