@@ -14,9 +14,8 @@
 #include "helpers/TimeStamp.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
-#include "platform/FileStatus.h"
+#include "platform/FileOps.h"
 #include "platform/Guid.h"
-#include "platform/PathMap.h"
 
 namespace VarnelSpace {
 
@@ -253,21 +252,21 @@ std::string StringHelper::dateTo(int days) {
 }
 
 int StringHelper::pathType(std::string path) {
-    switch (vnl::platform::pathKind(vnl::platform::toNativePath(path))) {
-        case vnl::platform::PathKind::Missing:
-            std::printf("error, doesn't exist\n");
-            return -2;
-        case vnl::platform::PathKind::Directory:
-            std::printf("it's a directory\n");
-            return 0;
-        case vnl::platform::PathKind::File:
-            std::printf("it's a file\n");
-            return 1;
-        case vnl::platform::PathKind::Other:
-            break;
+    vnl::platform::PathStatus status;
+    if (!vnl::platform::statPath(path, status)) {
+        std::printf("error, doesn't exist\n");
+        return -2;
     }
-    std::printf("not file not directory\n");
-    return -1;
+    if ((status.mode & vnl::platform::kModeDirectory) != 0) {
+        std::printf("it's a directory\n");
+        return 0;
+    }
+    if ((status.mode & vnl::platform::kModeRegular) == 0) {
+        std::printf("not file not directory\n");
+        return -1;
+    }
+    std::printf("it's a file\n");
+    return 1;
 }
 
 std::string StringHelper::createGUID() {
