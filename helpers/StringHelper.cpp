@@ -32,17 +32,19 @@ std::size_t skipCSpace(const std::string& text) {
     return pos;
 }
 
+// Reads an optional sign at pos; true for "-".
+bool readSign(const std::string& text, std::size_t& pos) {
+    if (pos >= text.size() || (text[pos] != '+' && text[pos] != '-')) return false;
+    return text[pos++] == '-';
+}
+
 // atoi rules: leading white space, an optional sign, then digits up to the
 // first other character; 0 when there are none. Values beyond the range of
 // Integer are clamped to its limits instead of overflowing.
 template <typename Integer>
 Integer parseLeadingInteger(const std::string& text) {
     std::size_t pos = skipCSpace(text);
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    const bool negative = readSign(text, pos);
     using Unsigned = unsigned long long;
     const Unsigned limit = negative
         ? static_cast<Unsigned>(std::numeric_limits<Integer>::max()) + 1
@@ -109,11 +111,7 @@ std::string StringHelper::doubleTostring(double value) {
 // atof, but with the C locale's decimal point whatever the host's locale.
 double StringHelper::stringTodouble(std::string text) {
     std::size_t pos = skipCSpace(text);
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    const bool negative = readSign(text, pos);
     const char* first = text.data() + pos;
     const char* last = text.data() + text.size();
     if (first != last && (*first == '+' || *first == '-')) return 0;  // a second sign
@@ -122,7 +120,7 @@ double StringHelper::stringTodouble(std::string text) {
         const char* digits = first + 2;
         double probe = 0;
         // "0x" counts as a hex prefix only when a hex number follows it.
-        if (std::from_chars(digits, last, probe, std::chars_format::hex).ptr != digits) {
+        if (*digits != '-' && std::from_chars(digits, last, probe, std::chars_format::hex).ptr != digits) {
             first = digits;
             format = std::chars_format::hex;
         }

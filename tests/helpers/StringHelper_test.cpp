@@ -100,7 +100,7 @@ TEST(StringHelper, TextToDoubleFollowsAtof) {
     };
     const Case cases[] = {
         {"", 0},        {"abc", 0},         {" 1.5e3x", 1500}, {"-0.25", -0.25},
-        {"+.5", 0.5},   {"--5", 0},         {"0x1p3", 8},      {"0xg", 0},
+        {"+.5", 0.5},   {"--5", 0},         {"0x1p3", 8},      {"0xg", 0},      {"0x-1", 0},
         {"12,5", 12},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(StringHelper::stringTodouble(c.text), c.expected) << c.text;
