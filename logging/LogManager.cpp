@@ -1,11 +1,11 @@
 #include "VarnelSpace/LogManager.h"
 
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "VNLCommonTools/Logger.h"
 #include "VarnelSpace/StringHelper.h"
-#include "platform/Clock.h"
 #include "platform/ProcessPath.h"
 
 namespace VarnelSpace {
@@ -15,9 +15,7 @@ const int kOwnFilesMode = 1;
 const int kForwardMode = 2;
 
 std::string headerTimeLine() {
-    return "--------------------------- VarnelNEW Log " +
-           vnl::platform::formatLocalTime("%Y-%m-%d %H:%M:%S", std::time(nullptr)) +
-           "-------------------------";
+    return "--------------------------- VarnelNEW Log " + StringHelper::currTimeStr(0) + "-------------------------";
 }
 
 }  // namespace
