@@ -1,0 +1,40 @@
+#include "SqliteResultSet.h"
+
+#include <utility>
+
+namespace VarnelSpace::sqlite {
+
+SqliteResultSet::SqliteResultSet(StatementHandle statement) : _statement(std::move(statement)) {}
+
+bool SqliteResultSet::next() {
+    if (_ended) return false;
+    // A step error ends the rows like the last row does.
+    if (sqlite3_step(_statement.get()) == SQLITE_ROW) return true;
+    _ended = true;
+    return false;
+}
+
+int SqliteResultSet::columnIndex(int column) const {
+    if (column < 1 || column > sqlite3_data_count(_statement.get())) return -1;
+    return column - 1;
+}
+
+int SqliteResultSet::getInt(int column) {
+    int index = columnIndex(column);
+    return index < 0 ? 0 : sqlite3_column_int(_statement.get(), index);
+}
+
+std::string SqliteResultSet::getString(int column) {
+    int index = columnIndex(column);
+    if (index < 0) return std::string();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement.get(), index));
+    if (text == nullptr) return std::string();
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(_statement.get(), index)));
+}
+
+double SqliteResultSet::getDouble(int column) {
+    int index = columnIndex(column);
+    return index < 0 ? 0.0 : sqlite3_column_double(_statement.get(), index);
+}
+
+}  // namespace VarnelSpace::sqlite

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "SqliteHandles.h"
+#include "VarnelSpace/SqliteVNI.h"
+
+namespace VarnelSpace::sqlite {
+
+// The rows of one prepared query. Owns the statement; made positioned before
+// the first row. Getters read the current row; with no current row or a
+// column out of range they give 0 or an empty text.
+class SqliteResultSet final : public ResultSetI {
+public:
+    explicit SqliteResultSet(StatementHandle statement);
+
+    // Steps to the next row. Once the rows have ended (or a step failed) it
+    // keeps returning false rather than starting the query again.
+    bool next() override;
+    int getInt(int column) override;
+    std::string getString(int column) override;
+    double getDouble(int column) override;
+
+private:
+    // The 0-based index of column when a row is current and it is in range, else -1.
+    int columnIndex(int column) const;
+
+    StatementHandle _statement;
+    bool _ended = false;
+};
+
+}  // namespace VarnelSpace::sqlite
