@@ -310,15 +310,25 @@ TEST(StringHelper, HexDecodingReadsPiecesOfTwo) {
     EXPECT_EQ(StringHelper::HexToStr(hex), allBytes);
 }
 
-TEST(StringHelper, TimeStampModes) {
+namespace {
+
+vnl::platform::LocalTime localTime(int year, int month, int day, int hour, int minute, int second,
+                                   int millisecond) {
     vnl::platform::LocalTime t;
-    t.year = 2024;
-    t.month = 3;
-    t.day = 1;
-    t.hour = 9;
-    t.minute = 5;
-    t.second = 2;
-    t.millisecond = 48;
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    t.hour = hour;
+    t.minute = minute;
+    t.second = second;
+    t.millisecond = millisecond;
+    return t;
+}
+
+}  // namespace
+
+TEST(StringHelper, TimeStampModes) {
+    const vnl::platform::LocalTime t = localTime(2024, 3, 1, 9, 5, 2, 48);
     struct Case {
         int mode;
         const char* expected;
@@ -331,10 +341,8 @@ TEST(StringHelper, TimeStampModes) {
     };
     for (const Case& c : cases) EXPECT_EQ(vnl::helpers::timeStampText(c.mode, t), c.expected) << c.mode;
 
-    t.hour = 10, t.minute = 0, t.second = 7, t.millisecond = 5;
-    EXPECT_EQ(vnl::helpers::timeStampText(6, t), "075");
-    t.minute = 10, t.second = 10, t.millisecond = 100;
-    EXPECT_EQ(vnl::helpers::timeStampText(6, t), "1010100");
+    EXPECT_EQ(vnl::helpers::timeStampText(6, localTime(2024, 3, 1, 10, 0, 7, 5)), "075");
+    EXPECT_EQ(vnl::helpers::timeStampText(6, localTime(2024, 3, 1, 10, 10, 10, 100)), "1010100");
 }
 
 TEST(StringHelper, CurrentTimeHasTheShapeOfEachMode) {
