@@ -29,6 +29,44 @@ ITableData newTableRow(const MTable& table) {
                     {"countType", 1, num(table.countType)}});
 }
 
+// Removes the table from one model version: its link, and its rows (queued)
+// when no other version links to it. linkRemovalFailed is set when the link
+// removal's commit failed, which a refusal (also code 1) cannot tell apart.
+ResultMsg deleteTableFromModel(MetaDataManager& catalogue, int tableId, int modelId,
+                               bool& linkRemovalFailed) {
+    VNLSession* session = catalogue._pSession;
+    if (session == nullptr) return noSession();
+
+    MTable table;
+    catalogue.getMTableById(tableId, table);
+    if (table.ID < 1) return ResultMsg{1, "该Table不存在!"};
+    MEntityModel model;
+    catalogue.getEntityModelByID(modelId, model);
+    if (model.isVersionLocked == 1) {
+        return ResultMsg{1, "该MTable所属数据模型已经定版，不允许删除Table!"};
+    }
+
+    std::list<int> linkedModels;
+    catalogue.getEntityModelIDListTableLinked(tableId, linkedModels);
+    ResultMsg result;
+    if (!linkedModels.empty()) {
+        result = catalogue.removeMTablefromEntityModel(tableId, modelId);
+        if (result.code != 0) {
+            linkRemovalFailed = true;
+            return ResultMsg{result.code, "removeMTablefromEntityModel ERROR: " + result.message};
+        }
+    }
+    // The rows go only when no other model version links to the table.
+    const bool onlyThisModel =
+        linkedModels.empty() || (linkedModels.size() == 1 && linkedModels.front() == modelId);
+    if (!onlyThisModel) return result;
+
+    InstanceDataManager writer(session, 0);
+    writer.deleteITableDataByCondition("T_M_NormalColumn",
+                                       {condition("T_M_EntityTableID", " = ", num(tableId))});
+    return writer.deleteITableDataById("T_M_EntityTable", tableId);
+}
+
 }  // namespace
 
 ResultMsg MetaDataManager::getMTableById(int id, MTable& table) {
@@ -156,35 +194,8 @@ ResultMsg MetaDataManager::removeMTablefromEntityModel(int tableId, int modelId)
 }
 
 ResultMsg MetaDataManager::delMTableByIdFromEntityModel(int tableId, int modelId) {
-    if (_pSession == nullptr) return noSession();
-
-    MTable table;
-    getMTableById(tableId, table);
-    if (table.ID < 1) return ResultMsg{1, "该Table不存在!"};
-    MEntityModel model;
-    getEntityModelByID(modelId, model);
-    if (model.isVersionLocked == 1) {
-        return ResultMsg{1, "该MTable所属数据模型已经定版，不允许删除Table!"};
-    }
-
-    std::list<int> linkedModels;
-    getEntityModelIDListTableLinked(tableId, linkedModels);
-    ResultMsg result;
-    if (!linkedModels.empty()) {
-        result = removeMTablefromEntityModel(tableId, modelId);
-        if (result.code != 0) {
-            return ResultMsg{result.code, "removeMTablefromEntityModel ERROR: " + result.message};
-        }
-    }
-    // The rows go only when no other model version links to the table.
-    const bool onlyThisModel =
-        linkedModels.empty() || (linkedModels.size() == 1 && linkedModels.front() == modelId);
-    if (!onlyThisModel) return result;
-
-    InstanceDataManager writer(_pSession, 0);
-    writer.deleteITableDataByCondition("T_M_NormalColumn",
-                                       {condition("T_M_EntityTableID", " = ", num(tableId))});
-    return writer.deleteITableDataById("T_M_EntityTable", tableId);
+    bool linkRemovalFailed = false;
+    return deleteTableFromModel(*this, tableId, modelId, linkRemovalFailed);
 }
 
 ResultMsg MetaDataManager::delMTableByEntityModelId(int modelId) {
@@ -197,9 +208,17 @@ ResultMsg MetaDataManager::delMTableByEntityModelId(int modelId) {
     }
     std::list<MTable> tables;
     getMTableListByEntityModelId(modelId, tables);
-    // A table refused here (a locked version) stays; only the commit is reported.
-    for (const MTable& table : tables) delMTableByIdFromEntityModel(table.ID, modelId);
-    return _pSession->commit();
+    // A table refused here (a locked version) stays and is not reported. A
+    // batch that failed on its way (a link removal commits what is pending)
+    // is reported, so a rolled-back deletion never reads as success.
+    ResultMsg failedBatch;
+    for (const MTable& table : tables) {
+        bool linkRemovalFailed = false;
+        ResultMsg result = deleteTableFromModel(*this, table.ID, modelId, linkRemovalFailed);
+        if (linkRemovalFailed && failedBatch.code == 0) failedBatch = result;
+    }
+    ResultMsg committed = _pSession->commit();
+    return committed.code == 0 && failedBatch.code != 0 ? failedBatch : committed;
 }
 
 }  // namespace VarnelSpace
