@@ -2,6 +2,7 @@
 
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/VNLService.h"
 
 namespace VarnelSpace {
 namespace {
@@ -73,6 +74,13 @@ ResultMsg MetaDataManager::createMetaDataDBTables() {
         // refused and rolled back, which leaves the file unchanged.
         builder.addMTableInstance(table, columns);
     }
+    // Indexes on the columns the version lists join on: the lists then come
+    // back in catalogue order (by link, then by column id) instead of an order
+    // the query planner picks, and they stay fast as the catalogue grows.
+    _pSession->addSqlStr(
+        "CREATE INDEX IF NOT EXISTS T_M_NormalColumn_TableID ON T_M_NormalColumn(T_M_EntityTableID);"
+        "CREATE INDEX IF NOT EXISTS T_M_R_ModelTable_ModelID ON T_M_R_ModelTable(T_M_EntityModelID);");
+    _pSession->commit();
     return ResultMsg{};
 }
 

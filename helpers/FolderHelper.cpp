@@ -73,6 +73,13 @@ void FolderHelper::folderPathStrNormalize(std::string& path) {
 int FolderHelper::DelDir(std::string& path) {
     std::string folder = path;
     folderPathStrNormalize(folder);
+    // An empty path normalises to "\", the root: a whole file system is never
+    // deleted by accident.
+    if (vnl::platform::toNativePath(folder) == "/") {
+        std::printf("%s", folder.c_str());
+        std::printf("refused: a root folder is never deleted!\n");
+        return 1;
+    }
     std::vector<FindEntry> entries;
     if (!vnl::platform::findEntries(folder + "*.*", entries)) {
         std::printf("%s", folder.c_str());

@@ -71,6 +71,9 @@ TEST(CatalogueSchemaTest, CreatesTheWholeCatalogueOnAnEmptyFile) {
                     {"5", "T_M_EntityModelID", "integer(3)", "0", "NULL", "0"}}));
     EXPECT_EQ(columnNames(kCatalogue, "T_M_R_FolderTable"),
               (std::vector<std::string>{"ID", "T_M_EntityTableID", "T_M_FolderID"}));
+    EXPECT_EQ(queryFile(kCatalogue, "select name, tbl_name from sqlite_master where type='index' and sql is not null "
+                                    "order by name"),
+              (Rows{{"T_M_NormalColumn_TableID", "T_M_NormalColumn"}, {"T_M_R_ModelTable_ModelID", "T_M_R_ModelTable"}}));
     for (const char* t : {"T_M_EntityModel", "T_M_EntityTable", "T_M_NormalColumn", "T_M_Version"}) {
         EXPECT_EQ(queryFile(kCatalogue, std::string("select count(*) from ") + t), (Rows{{"0"}}));
     }

@@ -182,6 +182,18 @@ TEST(FolderHelper, DelDirOfAMissingFolder) {
     EXPECT_EQ(result, 1);
 }
 
+TEST(FolderHelper, DelDirNeverDeletesARoot) {
+    for (std::string path : {std::string(""), std::string("\\"), std::string("C:\\"), std::string("/")}) {
+        vnl::test::StdoutCapture capture;
+        capture.start();
+        const int result = FolderHelper::DelDir(path);
+        std::string printed = capture.stop();
+        EXPECT_EQ(result, 1) << path;
+        EXPECT_NE(printed.find("refused: a root folder is never deleted!"), std::string::npos) << printed;
+    }
+    EXPECT_TRUE(fs::exists("/tmp"));
+}
+
 TEST(FolderHelper, DelDirCountsFailedRemovals) {
     fs::create_directories("tree/locked");
     writeBytes("tree/locked/f.txt", 1);
