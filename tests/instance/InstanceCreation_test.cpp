@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "instance/InstanceFixture.h"
+
+using namespace VarnelSpace;
+using vnl::test::columnNames;
+using vnl::test::queryFile;
+using vnl::test::Rows;
+using vnl::test::StdoutCapture;
+
+namespace {
+
+constexpr const char* kInfoStatement =
+    "CREATE TABLE T_I_EntityModelInstanceInfo( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "name varchar(256),  version integer(3),  checkCode varchar(256),  type varchar(256),  "
+    "description varchar(256),  isEncrypted  integer(3),  location  varchar(256),  MProjectGUID  "
+    "varchar(256),  M_VNSVersion  varchar(256));";
+
+class InstanceCreationTest : public vnl::test::InstanceFixture {
+protected:
+    // Model Plant version 1: Pump with every kind, Valve with one column; the
+    // columns are added interleaved so their catalogue order is visible.
+    void addPlant() {
+        model = addModelVersion("Plant");
+        pump = addTable(model, "Pump", "Pump_1", 1);
+        int valve = addTable(model, "Valve", "Valve_1", 1);
+        addColumn(pump, "Flow", "flow", 3);
+        addColumn(valve, "Open", "isOpen", 1);
+        addColumn(pump, "Label", "label", 2);
+        addColumn(pump, "Count", "cnt", 1);
+        addColumn(pump, "CurveA", "curveA", 4);
+        addColumn(pump, "CurveB", "curveB", 5);
+        addColumn(pump, "Data", "data", 6);
+    }
+
+    // Inner names of one table's columns in the order the catalogue lists the model's columns.
+    std::vector<std::string> catalogueOrder(int tableId) {
+        std::list<MNormalColumn> columns;
+        metaData->getMNormalColumnListByEntityModelId(model, columns, 0);
+        std::vector<std::string> names;
+        for (const MNormalColumn& c : columns) {
+            if (c.T_M_EntityTableID == tableId) names.push_back(c.innerName);
+        }
+        return names;
+    }
+
+    int model = 0;
+    int pump = 0;
+
+    IEntityModel plantInfo(const std::string& path) {
+        IEntityModel info;
+        info.Name = "Plant";
+        info.Version = 1;
+        info.type = "t";
+        info.description = "d";
+        info.isEncrypted = 1;
+        info.location = path;
+        info.CheckCode = "handed in";
+        info.MProjectGUID = "guid";
+        info.M_VNSVersion = "3.1";
+        return info;
+    }
+
+    // The information table's rows, texts back in GBK.
+    Rows infoRows(const std::string& path) {
+        Rows rows = queryFile(path,
+                              "select ID, name, version, checkCode, type, description, isEncrypted, "
+                              "location, MProjectGUID, M_VNSVersion from T_I_EntityModelInstanceInfo");
+        for (auto& row : rows) {
+            for (auto& value : row) value = StringHelper::UTF8ToGBK(value);
+        }
+        return rows;
+    }
+};
+
+}  // namespace
+
+TEST_F(InstanceCreationTest, BuildsEveryTableAndTheInformationRow) {
+    addPlant();
+    InstanceDataManager creator(catalogue, 0);
+    VNLSession* made = nullptr;
+    StdoutCapture capture;
+    capture.start();
+    ResultMsg result = creator.createEntityModelInstance_Create(plantInfo("plant.db"), made, 1);
+    std::string printed = capture.stop();
+    if (made != nullptr) instanceSessions.push_back(made);
+
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, "1;");  // the information row's id
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(printed.find(std::string(kInfoStatement) + "\n"), std::string::npos) << printed;
+
+    std::vector<std::string> expected = catalogueOrder(pump);
+    ASSERT_EQ(expected.size(), 6u);
+    expected.insert(expected.begin(), "ID");
+    EXPECT_EQ(columnNames("plant.db", "Pump_1"), expected);
+    EXPECT_EQ(queryFile("plant.db", "select name, type from pragma_table_info('Pump_1') order by name"),
+              (Rows{{"ID", "INTEGER"}, {"cnt", "integer(3)"}, {"curveA", "BLOB"}, {"curveB", "BLOB"},
+                    {"data", "BLOB"}, {"flow", "real(256,3)"}, {"label", "varchar(256)"}}));
+    EXPECT_EQ(columnNames("plant.db", "Valve_1"), (std::vector<std::string>{"ID", "isOpen"}));
+
+    // The check code handed in is never written.
+    EXPECT_EQ(infoRows("plant.db"), (Rows{{"1", "Plant", "1", "待确定加密方案", "t", "d", "1",
+                                          "plant.db", "guid", "3.1"}}));
+    EXPECT_EQ(creator.instanceInfo.Name, "new entity model");
+
+    IEntityModel read;
+    InstanceDataManager reader(made, 0);
+    ASSERT_EQ(reader.getEntityModelInstanceInfo(read).code, 0);
+    EXPECT_EQ(read.Name, "Plant");
+    EXPECT_EQ(read.Version, 1);
+    EXPECT_EQ(StringHelper::UTF8ToGBK(read.CheckCode), "待确定加密方案");
+    EXPECT_EQ(read.isEncrypted, 1);
+    EXPECT_EQ(read.location, "plant.db");
+    EXPECT_EQ(read.MProjectGUID, "guid");
+    EXPECT_EQ(read.M_VNSVersion, "3.1");
+}
+
+TEST_F(InstanceCreationTest, OnlyKeepSessionOneHandsOutTheSession) {
+    addPlant();
+    for (int keep : {0, 2, -1}) {
+        SCOPED_TRACE(keep);
+        std::string path = "keep" + std::to_string(keep + 1) + ".db";
+        InstanceDataManager creator(catalogue, 0);
+        VNLSession* out = catalogue;  // a sentinel that must survive
+        ResultMsg result = creator.createEntityModelInstance_Create(plantInfo(path), out, keep);
+        EXPECT_EQ(result.code, 0) << result.message;
+        EXPECT_EQ(out, catalogue);
+        EXPECT_EQ(infoRows(path).size(), 1u);
+    }
+    VNLSession* kept = createInstance("Plant", 1, "kept.db");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->databasePath(), "kept.db");
+    IEntityModel read;
+    InstanceDataManager reader(kept, 0);
+    EXPECT_EQ(reader.getEntityModelInstanceInfo(read).code, 0);
+    EXPECT_EQ(read.Name, "Plant");
+}
+
+TEST_F(InstanceCreationTest, EarlyEndsLeaveTheFileAsFarAsItGot) {
+    int model = addModelVersion("Plant");
+    addModelVersion("Bare");
+    int good = addTable(model, "Good", "Good_1", 1);
+    addColumn(good, "A", "a", 1);
+    addTable(model, "Bad", "bad name", 1);  // not valid SQL as a table name
+
+    struct Case {
+        std::string name;
+        int code;
+        std::string message;  // the whole message, or for a commit failure a part of it
+        std::vector<std::string> tables;
+    };
+    const std::vector<Case> cases = {
+        {"Missing", 1, "没有查找到 MEntityModel 元数据", {"T_I_EntityModelInstanceInfo"}},
+        {"Bare", 0, "没有查找到 Table 元数据", {"T_I_EntityModelInstanceInfo"}},
+        {"Plant", 1, " SQL:CREATE TABLE bad name( ID", {"T_I_EntityModelInstanceInfo", "Good_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultMsg result;
+        VNLSession* made = createInstance(c.name, 1, c.name + ".db", &result);
+        EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(result.code, c.code);
+        if (c.name == "Plant") {
+            EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+        } else {
+            EXPECT_EQ(result.message, c.message);
+        }
+        Rows tables = queryFile(c.name + ".db",
+                                "select name from sqlite_master where type = 'table' and name <> "
+                                "'sqlite_sequence' order by rowid");
+        std::vector<std::string> names;
+        for (const auto& row : tables) names.push_back(row[0]);
+        EXPECT_EQ(names, c.tables);
+        EXPECT_TRUE(queryFile(c.name + ".db", "select * from T_I_EntityModelInstanceInfo").empty());
+    }
+}
+
+TEST_F(InstanceCreationTest, AFileThatCannotBeOpenedEndsAtOnce) {
+    addPlant();
+    ResultMsg result;
+    EXPECT_EQ(createInstance("Plant", 1, "no/such/folder/x.db", &result), nullptr);
+    EXPECT_NE(result.code, 0);
+    EXPECT_EQ(result.message, " pConnProvider1->createConnection() 失败");
+}
+
+TEST_F(InstanceCreationTest, ReadsAnOlderSevenColumnInformationTable) {
+    vnl::test::execFile("old.db",
+                        "CREATE TABLE T_I_EntityModelInstanceInfo(ID INTEGER PRIMARY KEY, name, version, "
+                        "checkCode, type, description, isEncrypted, location);"
+                        "INSERT INTO T_I_EntityModelInstanceInfo VALUES(1, 'Old', 4, 'c', 'ty', 'de', 0, 'old.db');");
+    InstanceDataManager reader(openSession("old.db"), 0);
+    IEntityModel info;
+    info.MProjectGUID = "kept guid";
+    info.M_VNSVersion = "kept version";
+    ResultMsg result = reader.getEntityModelInstanceInfo(info);
+    EXPECT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(info.Name, "Old");
+    EXPECT_EQ(info.Version, 4);
+    EXPECT_EQ(info.CheckCode, "c");
+    EXPECT_EQ(info.type, "ty");
+    EXPECT_EQ(info.description, "de");
+    EXPECT_EQ(info.location, "old.db");
+    EXPECT_EQ(info.MProjectGUID, "kept guid");
+    EXPECT_EQ(info.M_VNSVersion, "kept version");
+}
+
+TEST_F(InstanceCreationTest, EmptyOrMissingInformationTableLeavesTheRecord) {
+    vnl::test::execFile("empty.db", std::string(kInfoStatement));
+    IEntityModel info;
+    info.Name = "unchanged";
+    InstanceDataManager emptyReader(openSession("empty.db"), 0);
+    ResultMsg result = emptyReader.getEntityModelInstanceInfo(info);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(info.Name, "unchanged");
+
+    InstanceDataManager missingReader(openSession("none.db"), 0);
+    result = missingReader.getEntityModelInstanceInfo(info);
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(result.message.find("T_I_EntityModelInstanceInfo"), std::string::npos) << result.message;
+    EXPECT_EQ(info.Name, "unchanged");
+}
+
+TEST_F(InstanceCreationTest, RewriteReplacesRowOneAndLeavesTheManagerRecord) {
+    addPlant();
+    VNLSession* session = createInstance("Plant", 1, "plant.db");
+    ASSERT_NE(session, nullptr);
+    InstanceDataManager manager(session, 0);
+    IEntityModel changed = plantInfo("moved.db");
+    changed.Name = "O'Plant";
+    changed.Version = 7;
+    changed.isEncrypted = 0;
+    changed.MProjectGUID = "g2";
+    ResultMsg result = manager.updateEntityModelInstanceInfo(changed);
+    EXPECT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(infoRows("plant.db"), (Rows{{"1", "O'Plant", "7", "待确定加密方案", "t", "d", "0",
+                                          "moved.db", "g2", "3.1"}}));
+    EXPECT_EQ(manager.instanceInfo.Version, 0);
+}
+
+TEST_F(InstanceCreationTest, WithoutASessionNothingIsDereferenced) {
+    InstanceDataManager manager(nullptr, 1);
+    VNLSession* out = catalogue;
+    ResultMsg created = manager.createEntityModelInstance_Create(IEntityModel{}, out, 1);
+    EXPECT_EQ(created.code, 0);
+    EXPECT_EQ(created.message, "_pSession = NULL !");
+    EXPECT_EQ(out, catalogue);
+    ResultMsg updated = manager.updateEntityModelInstanceInfo(IEntityModel{});
+    EXPECT_EQ(updated.code, 0);
+    EXPECT_EQ(updated.message, "_pSession = NULL !");
+    IEntityModel info;
+    ResultMsg read = manager.getEntityModelInstanceInfo(info);
+    EXPECT_EQ(read.code, 1);
+    EXPECT_EQ(read.message, "_pSession = NULL !");
+}

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "instance/InstanceFixture.h"
+
+using namespace VarnelSpace;
+
+namespace {
+
+// Open descriptors of this process on files whose name ends with fileName.
+int openDescriptorsOn(const std::string& fileName) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.size() >= fileName.size() &&
+            target.compare(target.size() - fileName.size(), fileName.size(), fileName) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+class MetadataCacheTest : public vnl::test::InstanceFixture {
+protected:
+    void SetUp() override {
+        InstanceFixture::SetUp();
+        model = addModelVersion("Plant");
+        pumpId = addTable(model, "Pump", "Pump_1", 1);
+        valveId = addTable(model, "valve", "Valve_1", 1);
+        addColumn(pumpId, "Flow", "flow", 3);
+        addColumn(valveId, "Open", "isOpen", 1);
+        addColumn(pumpId, "Label", "label", 2);
+        session = createInstance("Plant", 1, "plant.db");
+        ASSERT_NE(session, nullptr);
+    }
+
+    int model = 0;
+    int pumpId = 0;
+    int valveId = 0;
+    VNLSession* session = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MetadataCacheTest, LoadsTheVersionNamedInTheInformationRow) {
+    const int catalogueFiles = openDescriptorsOn("VNLConfig.vnl");
+    InstanceDataManager manager(session, 1);
+    EXPECT_EQ(openDescriptorsOn("VNLConfig.vnl"), catalogueFiles);  // the second session is closed
+
+    EXPECT_EQ(manager.instanceInfo.Name, "Plant");
+    EXPECT_EQ(manager.instanceInfo.Version, 1);
+    EXPECT_EQ(manager.metaDataCache.ID, -1);
+    EXPECT_EQ(manager.metaDataCache.entityModel.Name, "Plant");
+    EXPECT_EQ(manager.metaDataCache.entityModel.Version, 1);
+    std::vector<std::string> tables;
+    for (const MTable& t : manager.metaDataCache.tableList) tables.push_back(t.innerName);
+    EXPECT_EQ(tables, (std::vector<std::string>{"Pump_1", "Valve_1"}));
+    std::vector<std::string> columns;
+    for (const MNormalColumn& c : manager.metaDataCache.columnList) columns.push_back(c.innerName);
+    std::list<MNormalColumn> listed;
+    metaData->getMNormalColumnListByEntityModelId(model, listed, 0);
+    std::vector<std::string> catalogueOrder;
+    for (const MNormalColumn& c : listed) catalogueOrder.push_back(c.innerName);
+    EXPECT_EQ(columns, catalogueOrder);
+    EXPECT_EQ(columns.size(), 3u);
+
+    // A reload replaces the lists rather than adding to them.
+    EXPECT_EQ(manager.initialMetaDataCache().code, 0);
+    EXPECT_EQ(manager.metaDataCache.tableList.size(), 2u);
+    EXPECT_EQ(manager.metaDataCache.columnList.size(), 3u);
+}
+
+TEST_F(MetadataCacheTest, CacheModeOtherThanOneLoadsNothing) {
+    InstanceDataManager manager(session, 2);
+    EXPECT_EQ(manager.instanceInfo.Name, "new entity model");
+    EXPECT_TRUE(manager.metaDataCache.tableList.empty());
+}
+
+TEST_F(MetadataCacheTest, TableLookups) {
+    InstanceDataManager manager(session, 1);
+    struct Case {
+        std::string what;
+        ResultMsg result;
+        int foundId;  // -5: the out record kept the caller's marker
+    };
+    auto byId = [&](int id) {
+        MTable t;
+        t.ID = -5;
+        ResultMsg r = manager.getMTableCacheByID(id, t);
+        return Case{"id " + std::to_string(id), r, t.ID};
+    };
+    auto byInner = [&](const std::string& name) {
+        MTable t;
+        t.ID = -5;
+        ResultMsg r = manager.getMTableCacheByInnerName(name, t);
+        return Case{"inner [" + name + "]", r, t.ID};
+    };
+    const std::vector<std::pair<Case, std::pair<int, std::string>>> cases = {
+        {byId(pumpId), {pumpId, ""}},
+        {byId(valveId), {valveId, ""}},
+        {byId(9999), {-5, ""}},
+        {byId(0), {-5, " tableId <=0 "}},
+        {byId(-1), {-5, " tableId <=0 "}},
+        {byInner("Valve_1"), {valveId, ""}},
+        {byInner("valve_1"), {-5, ""}},
+        {byInner("Valve_1 "), {-5, ""}},
+        {byInner(""), {-5, " tableName.length() <= 0 "}},
+    };
+    for (const auto& [got, want] : cases) {
+        SCOPED_TRACE(got.what);
+        EXPECT_EQ(got.result.code, 0);
+        EXPECT_EQ(got.result.message, want.second);
+        EXPECT_EQ(got.foundId, want.first);
+    }
+}
+
+TEST_F(MetadataCacheTest, NameLookupsIgnoreCaseOfCatalogueNames) {
+    InstanceDataManager manager(session, 1);
+    std::string inner = "marker";
+    EXPECT_EQ(manager.getMTableInnerNameByName("VALVE", inner).code, 0);
+    EXPECT_EQ(inner, "Valve_1");
+    inner = "marker";
+    manager.getMTableInnerNameByName("Pumps", inner);
+    EXPECT_EQ(inner, "marker");
+
+    std::string column = "marker";
+    EXPECT_EQ(manager.getMNormalColInnerNameByName("Pump_1", "lAbEl", column).code, 0);
+    EXPECT_EQ(column, "label");
+    // The table is named by its inner name, exactly; a column of another table does not count.
+    column = "marker";
+    manager.getMNormalColInnerNameByName("pump_1", "label", column);
+    EXPECT_EQ(column, "marker");
+    manager.getMNormalColInnerNameByName("Pump_1", "Open", column);
+    EXPECT_EQ(column, "marker");
+}
+
+TEST_F(MetadataCacheTest, ColumnListsAreAppendedToNeverCleared) {
+    InstanceDataManager manager(session, 1);
+    std::vector<MNormalColumn> columns(1);
+    columns[0].innerName = "already";
+    EXPECT_EQ(manager.getMNormalColumnListByTableID(pumpId, columns).code, 0);
+    EXPECT_EQ(manager.getMNormalColumnListByTableID(pumpId, columns).code, 0);
+    std::vector<std::string> names;
+    for (const MNormalColumn& c : columns) names.push_back(c.innerName);
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], "already");
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 1, names.begin() + 3),
+              std::vector<std::string>(names.begin() + 3, names.end()));
+    EXPECT_EQ(std::set<std::string>(names.begin() + 1, names.end()), (std::set<std::string>{"flow", "label"}));
+
+    ResultMsg bad = manager.getMNormalColumnListByTableID(0, columns);
+    EXPECT_EQ(bad.code, 0);
+    EXPECT_EQ(bad.message, " tableId <=0 ");
+    EXPECT_EQ(columns.size(), 5u);
+}
+
+TEST_F(MetadataCacheTest, FilesThatDoNotDescribeAModel) {
+    // An information table without a row: the record keeps its defaults and nothing is found.
+    vnl::test::execFile("blank.db",
+                        "CREATE TABLE T_I_EntityModelInstanceInfo(ID INTEGER PRIMARY KEY, name, version, "
+                        "checkCode, type, description, isEncrypted, location, MProjectGUID, M_VNSVersion);");
+    InstanceDataManager blank(openSession("blank.db"), 0);
+    ResultMsg loaded = blank.initialMetaDataCache();
+    EXPECT_EQ(loaded.code, 0) << loaded.message;
+    EXPECT_EQ(blank.instanceInfo.Name, "new entity model");
+    EXPECT_TRUE(blank.metaDataCache.tableList.empty());
+
+    // No information table at all.
+    InstanceDataManager none(openSession("none.db"), 0);
+    loaded = none.initialMetaDataCache();
+    EXPECT_NE(loaded.code, 0);
+    EXPECT_EQ(loaded.message, "未找到当前EntityModel的信息");
+    EXPECT_EQ(none.metaDataCache.entityModel.ID, 0);
+}
+
+TEST_F(MetadataCacheTest, NeedsASessionMadeByAService) {
+    InstanceDataManager detached(nullptr, 1);
+    ResultMsg loaded = detached.initialMetaDataCache();
+    EXPECT_EQ(loaded.code, 1);
+    EXPECT_EQ(loaded.message, "_pSession = NULL !");
+
+    // A session built straight on a connection reads its file but cannot reach the catalogue.
+    ConnProviderSqlite provider("plant.db");
+    ConnectionI* connection = nullptr;
+    ASSERT_EQ(provider.createConnection(&connection), 0);
+    {
+        VNLSession bare(connection);
+        InstanceDataManager manager(&bare, 0);
+        loaded = manager.initialMetaDataCache();
+        EXPECT_EQ(loaded.code, 1);
+        EXPECT_EQ(manager.instanceInfo.Name, "Plant");
+        EXPECT_TRUE(manager.metaDataCache.tableList.empty());
+    }
+    provider.releaseConnection(connection);
+}

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "instance/InstanceFixture.h"
+
+using namespace VarnelSpace;
+using vnl::test::columnNames;
+using vnl::test::execFile;
+using vnl::test::queryFile;
+using vnl::test::Rows;
+using vnl::test::StdoutCapture;
+
+namespace {
+
+// Plant version 1 has Pump (flow, label) and Old (x); the instance file is
+// made from it and holds one Pump row. Each test then adds version 2.
+class VersionUpgradeTest : public vnl::test::InstanceFixture {
+protected:
+    void SetUp() override {
+        InstanceFixture::SetUp();
+        int v1 = addModelVersion("Plant");
+        pumpId = addTable(v1, "Pump", "Pump_1", 1);
+        addColumn(pumpId, "Flow", "flow", 1);
+        addColumn(pumpId, "Label", "label", 2);
+        int old = addTable(v1, "Old", "Old_1", 1);
+        addColumn(old, "X", "x", 1);
+        session = createInstance("Plant", 1, "plant.db");
+        ASSERT_NE(session, nullptr);
+        execFile("plant.db", "insert into Pump_1(flow, label) values(7, 'kept');");
+        manager = std::make_unique<InstanceDataManager>(session, 1);
+        ASSERT_EQ(manager->instanceInfo.Version, 1);
+        v2 = addModelVersion("Plant");
+        linkTable(v2, pumpId);
+    }
+
+    ResultMsg upgrade(int target, std::string* printed = nullptr) {
+        StdoutCapture capture;
+        capture.start();
+        ResultMsg result = manager->upgradeVersion(target);
+        std::string out = capture.stop();
+        if (printed != nullptr) *printed = out;
+        return result;
+    }
+
+    std::string fileVersion() {
+        Rows rows = queryFile("plant.db", "select version from T_I_EntityModelInstanceInfo");
+        return rows.size() == 1 ? rows[0][0] : "?";
+    }
+
+    // Every table with its columns, to compare the file before and after.
+    Rows schema() {
+        return queryFile("plant.db",
+                         "select m.name, p.name, p.type from sqlite_master m, pragma_table_info(m.name) p "
+                         "where m.type = 'table' order by m.name, p.cid");
+    }
+
+    std::vector<std::string> cachedTables() {
+        std::vector<std::string> names;
+        for (const MTable& t : manager->metaDataCache.tableList) names.push_back(t.innerName);
+        return names;
+    }
+
+    // Inner names of a table's version-2 columns, in the order the catalogue lists them.
+    std::vector<std::string> addedInTwo(int tableId) {
+        MMetaDataSet target;
+        metaData->getMetaDataByVersion(2, "Plant", target);
+        std::vector<std::string> names;
+        for (const MNormalColumn& c : target.columnList) {
+            if (c.T_M_EntityTableID == tableId && c.addVersion == 2) names.push_back(c.innerName);
+        }
+        return names;
+    }
+
+    // Three new Pump columns; the file is given the third one's name already, so adding it fails.
+    std::vector<std::string> threeColumnsTheThirdFailing() {
+        addColumn(pumpId, "Speed", "speed", 1, 2);
+        addColumn(pumpId, "Note", "note", 2, 2);
+        addColumn(pumpId, "Extra", "extra", 1, 2);
+        std::vector<std::string> order = addedInTwo(pumpId);
+        EXPECT_EQ(order.size(), 3u);
+        if (order.size() == 3) execFile("plant.db", "alter table Pump_1 add column " + order[2] + " integer;");
+        return order;
+    }
+
+    int pumpId = 0;
+    int v2 = 0;
+    VNLSession* session = nullptr;
+    std::unique_ptr<InstanceDataManager> manager;
+};
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(VersionUpgradeTest, NewColumnsOnlyAreAddedInCatalogueOrder) {
+    addColumn(pumpId, "Speed", "speed", 3, 2);
+    addColumn(pumpId, "Note", "note", 2, 2);
+    const std::vector<std::string> order = addedInTwo(pumpId);
+    ASSERT_EQ(order.size(), 2u);
+    std::vector<std::string> expectedColumns = columnNames("plant.db", "Pump_1");
+    std::string printed;
+    ResultMsg result = upgrade(2, &printed);
+    ASSERT_EQ(result.code, 0) << result.message;
+
+    const std::map<std::string, std::string> statement = {
+        {"speed", "alter table Pump_1 add column speed real(256,3);"},
+        {"note", "alter table Pump_1 add column note varchar(256);"},
+    };
+    size_t first = printed.find(statement.at(order[0]));
+    size_t second = printed.find(statement.at(order[1]));
+    EXPECT_NE(first, std::string::npos) << printed;
+    EXPECT_NE(second, std::string::npos) << printed;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(count(printed, "CREATE TABLE"), 0u);
+    EXPECT_EQ(count(printed, "add column"), 2u);
+
+    expectedColumns.insert(expectedColumns.end(), order.begin(), order.end());
+    EXPECT_EQ(columnNames("plant.db", "Pump_1"), expectedColumns);
+    EXPECT_EQ(queryFile("plant.db", "select ID, flow, label from Pump_1"), (Rows{{"1", "7", "kept"}}));
+    EXPECT_EQ(fileVersion(), "2");
+    EXPECT_EQ(manager->instanceInfo.Version, 2);
+    EXPECT_EQ(manager->metaDataCache.entityModel.ID, v2);
+    EXPECT_EQ(manager->metaDataCache.columnList.size(), 4u);
+    // Old is not in version 2 and stays in the file untouched.
+    EXPECT_EQ(columnNames("plant.db", "Old_1"), (std::vector<std::string>{"ID", "x"}));
+    EXPECT_EQ(cachedTables(), (std::vector<std::string>{"Pump_1"}));
+}
+
+TEST_F(VersionUpgradeTest, NewTablesAreCreatedWithTheirColumns) {
+    int valve = addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(valve, "Open", "isOpen", 1, 2);
+    addColumn(valve, "Curve", "curve", 4, 2);  // kept as kind 4 here: a column without a type
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    // A namesake of Pump added again in version 2 is a new table.
+    int pump2 = addTable(v2, "Pump", "Pump_2", 2);
+    addColumn(pump2, "Flow", "flow", 1, 2);
+    const std::map<std::string, std::string> definition = {{"isOpen", "isOpen integer(3)"}, {"curve", "curve"}};
+    std::string valveColumns;
+    for (const std::string& name : addedInTwo(valve)) {
+        valveColumns += (valveColumns.empty() ? "" : ",  ") + definition.at(name);
+    }
+
+    std::string printed;
+    ResultMsg result = upgrade(2, &printed);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_NE(printed.find("CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, " +
+                           valveColumns + ");\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("CREATE TABLE Pump_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, flow integer(3));"),
+              std::string::npos);
+    EXPECT_EQ(count(printed, "add column"), 1u);
+    EXPECT_NE(printed.find("alter table Pump_1 add column speed integer(3);"), std::string::npos);
+    EXPECT_EQ(fileVersion(), "2");
+    EXPECT_EQ(cachedTables(), (std::vector<std::string>{"Valve_2", "Pump_2", "Pump_1"}));
+}
+
+TEST_F(VersionUpgradeTest, TargetNotAboveTheFileChangesNothing) {
+    const Rows before = schema();
+    for (int target : {1, 0, -3}) {
+        ResultMsg result = upgrade(target);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.message, "目标版本号低于或等于当前版本，不必升级");
+    }
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(fileVersion(), "1");
+}
+
+TEST_F(VersionUpgradeTest, MetadataErrorsEndBeforeAnythingChanges) {
+    addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    const Rows before = schema();
+    const std::string higher = "元数据出错，出现低版本元数据添加版本却高于高版本的情况！";
+    struct Case {
+        std::string what;
+        void (*spoil)(MMetaDataSet&);
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"table added later in the file",
+         [](MMetaDataSet& cache) { cache.tableList.front().addVersion = 5; }, higher},
+        {"column added later in the file",
+         [](MMetaDataSet& cache) { cache.columnList.front().addVersion = 5; }, higher},
+        {"column of an unknown table",
+         [](MMetaDataSet& cache) { cache.columnList.front().T_M_EntityTableID = 9999; },
+         "元数据出错，出现未找到的表名称！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(manager->initialMetaDataCache().code, 0);
+        c.spoil(manager->metaDataCache);
+        ResultMsg result = upgrade(2);
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(schema(), before);
+        EXPECT_EQ(fileVersion(), "1");
+    }
+
+    ASSERT_EQ(manager->initialMetaDataCache().code, 0);
+    ResultMsg missing = upgrade(9);
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.message.rfind("获取目标版本的元数据失败！", 0), 0u) << missing.message;
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(fileVersion(), "1");
+}
+
+TEST_F(VersionUpgradeTest, AFailedThirdColumnUndoesEverything) {
+    addTable(v2, "Valve", "Valve_2", 2);
+    const std::vector<std::string> order = threeColumnsTheThirdFailing();
+    ASSERT_EQ(order.size(), 3u);
+    const Rows before = schema();
+
+    std::string printed;
+    ResultMsg result = upgrade(2, &printed);
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(result.message.find("alter table Pump_1 add column " + order[2]), std::string::npos) << result.message;
+    EXPECT_EQ(result.message.find("Rollback error"), std::string::npos) << result.message;
+    // The table and both added columns were made, then taken away again.
+    EXPECT_NE(printed.find("CREATE TABLE Valve_2("), std::string::npos);
+    EXPECT_NE(printed.find("drop table Valve_2;"), std::string::npos);
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(queryFile("plant.db", "select ID, flow, label from Pump_1"), (Rows{{"1", "7", "kept"}}));
+    EXPECT_EQ(fileVersion(), "1");
+    EXPECT_EQ(manager->instanceInfo.Version, 1);
+    EXPECT_EQ(cachedTables(), (std::vector<std::string>{"Pump_1", "Old_1"}));
+}
+
+TEST_F(VersionUpgradeTest, FailedUndoStepsAreNamedInTheMessage) {
+    ASSERT_EQ(threeColumnsTheThirdFailing().size(), 3u);
+    // A leftover work table makes every column deletion of the undo fail.
+    execFile("plant.db", "create table temptemptemp(x);");
+
+    ResultMsg result = upgrade(2);
+    EXPECT_NE(result.code, 0);
+    EXPECT_EQ(count(result.message, "\\ Rollback error:"), 2u) << result.message;
+    EXPECT_EQ(fileVersion(), "1");
+}
+
+TEST_F(VersionUpgradeTest, AFailedVersionRecordUndoesTheSchemaSteps) {
+    addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    execFile("plant.db",
+             "create trigger frozen before update on T_I_EntityModelInstanceInfo "
+             "begin select raise(abort, 'information row is frozen'); end;");
+    const Rows before = schema();
+
+    ResultMsg result = upgrade(2);
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(result.message.find("information row is frozen"), std::string::npos) << result.message;
+    EXPECT_EQ(schema(), before);
+    EXPECT_EQ(fileVersion(), "1");
+    EXPECT_EQ(manager->instanceInfo.Version, 1);
+    EXPECT_EQ(cachedTables(), (std::vector<std::string>{"Pump_1", "Old_1"}));
+}
+
+TEST_F(VersionUpgradeTest, AnEmptyCacheIsLoadedFirst) {
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    InstanceDataManager fresh(session, 0);
+    StdoutCapture capture;
+    capture.start();
+    ResultMsg result = fresh.upgradeVersion(2);
+    capture.stop();
+    EXPECT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(fresh.instanceInfo.Version, 2);
+    EXPECT_EQ(fileVersion(), "2");
+}
