@@ -66,15 +66,18 @@ bool hasRow(VNLSession* session, const std::string& sql, ResultMsg& result) {
 ITableData makeRow(const char* table, std::initializer_list<Field> fields) {
     ITableData row;
     row.tableName = table;
-    int i = 0;
+    row.columnCount = 0;
+    appendFields(row, fields);
+    return row;
+}
+
+void appendFields(ITableData& row, std::initializer_list<Field> fields) {
     for (const Field& field : fields) {
+        const int i = row.columnCount++;
         row.columnNames[i] = field.name;
         row.columnTypes[i] = field.kind;
         row.columnValues[i] = field.value;
-        ++i;
     }
-    row.columnCount = i;
-    return row;
 }
 
 IQueryCondition condition(const char* column, const char* operation, std::string value,

@@ -48,6 +48,9 @@ struct Field {
 
 ITableData makeRow(const char* table, std::initializer_list<Field> fields);
 
+// Adds fields after the ones row holds.
+void appendFields(ITableData& row, std::initializer_list<Field> fields);
+
 // A condition of a WHERE clause, texts used verbatim.
 IQueryCondition condition(const char* column, const char* operation, std::string value,
                           const char* connector = "");

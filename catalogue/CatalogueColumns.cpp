@@ -21,6 +21,42 @@ void appendColumns(VNLSession* session, const std::string& sql, ResultMsg& resul
     });
 }
 
+// The row of an insert (ID numbered by the database, innerName trimmed or
+// defaulted) or of an update (innerName as held). T_M_EntityModelID is never
+// written, addVersion is taken as handed in, and the two spell three column
+// names differently.
+ITableData columnRow(const MNormalColumn& column, bool forInsert) {
+    ITableData row = makeRow("T_M_NormalColumn", {});
+    if (forInsert) appendFields(row, {{"ID", 1, "NULL"}});
+    appendFields(row,
+                 {{"Name", 2, column.Name},
+                  {"Version", 1, num(column.Version)},
+                  {"Description", 2, column.Description},
+                  {"DefaultValue", 2, column.DefaultValue},
+                  {"DataType", 1, num(column.DataType)},
+                  {"isIndex", 1, num(column.isIndex)},
+                  {"isOnly", 1, num(column.isOnly)},
+                  {"isAutoIncrement", 1, num(column.isAutoIncrement)},
+                  {"MaxLength", 1, num(column.MaxLength)},
+                  {"MinLength", 1, num(column.MinLength)},
+                  {"NumLength", 1, num(column.NumLength)},
+                  {"NumPresision", 1, num(column.NumPresision)},
+                  {"T_M_EntityViewID", 1, num(column.T_M_EntityViewID)},
+                  {"T_M_EntityTableID", 1, num(column.T_M_EntityTableID)},
+                  {forInsert ? "IsDeleted" : "isDeleted", 1, num(column.isDeleted)},
+                  {"addVersion", 1, num(column.addVersion)},
+                  {"delVersion", 1, num(column.delVersion)},
+                  {forInsert ? "DisplayName" : "displayName", 2, column.DisplayName},
+                  {"innerName", 2,
+                   forInsert ? innerNameOrDefault(column.innerName, column.Name, column.Version)
+                             : column.innerName},
+                  {forInsert ? "IsFindKey" : "isFindKey", 1, num(column.isFindKey)},
+                  {"FkType", 1, num(column.FkType)},
+                  {"FkTableID", 1, num(column.FkTableID)},
+                  {"interfaceAttrType", 1, num(column.interfaceAttrType)}});
+    return row;
+}
+
 }  // namespace
 
 ResultMsg MetaDataManager::getMNormalColumnById(int id, MNormalColumn& column) {
@@ -102,64 +138,13 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
 
 ResultMsg MetaDataManager::addMNormalColumn(MNormalColumn column) {
     if (_pSession == nullptr) return noSession();
-    // T_M_EntityModelID is not written; addVersion is taken as handed in.
-    return insertAndCommit(
-        _pSession,
-        makeRow("T_M_NormalColumn",
-                {{"ID", 1, "NULL"},
-                 {"Name", 2, column.Name},
-                 {"Version", 1, num(column.Version)},
-                 {"Description", 2, column.Description},
-                 {"DefaultValue", 2, column.DefaultValue},
-                 {"DataType", 1, num(column.DataType)},
-                 {"isIndex", 1, num(column.isIndex)},
-                 {"isOnly", 1, num(column.isOnly)},
-                 {"isAutoIncrement", 1, num(column.isAutoIncrement)},
-                 {"MaxLength", 1, num(column.MaxLength)},
-                 {"MinLength", 1, num(column.MinLength)},
-                 {"NumLength", 1, num(column.NumLength)},
-                 {"NumPresision", 1, num(column.NumPresision)},
-                 {"T_M_EntityViewID", 1, num(column.T_M_EntityViewID)},
-                 {"T_M_EntityTableID", 1, num(column.T_M_EntityTableID)},
-                 {"IsDeleted", 1, num(column.isDeleted)},
-                 {"addVersion", 1, num(column.addVersion)},
-                 {"delVersion", 1, num(column.delVersion)},
-                 {"DisplayName", 2, column.DisplayName},
-                 {"innerName", 2, innerNameOrDefault(column.innerName, column.Name, column.Version)},
-                 {"IsFindKey", 1, num(column.isFindKey)},
-                 {"FkType", 1, num(column.FkType)},
-                 {"FkTableID", 1, num(column.FkTableID)},
-                 {"interfaceAttrType", 1, num(column.interfaceAttrType)}}));
+    return insertAndCommit(_pSession, columnRow(column, true));
 }
 
 ResultMsg MetaDataManager::updateMNormalColumn(MNormalColumn column) {
     if (_pSession == nullptr) return noSession();
-    return updateRows(_pSession,
-                      makeRow("T_M_NormalColumn",
-                              {{"Name", 2, column.Name},
-                               {"Version", 1, num(column.Version)},
-                               {"Description", 2, column.Description},
-                               {"DefaultValue", 2, column.DefaultValue},
-                               {"DataType", 1, num(column.DataType)},
-                               {"isIndex", 1, num(column.isIndex)},
-                               {"isOnly", 1, num(column.isOnly)},
-                               {"isAutoIncrement", 1, num(column.isAutoIncrement)},
-                               {"MaxLength", 1, num(column.MaxLength)},
-                               {"MinLength", 1, num(column.MinLength)},
-                               {"NumLength", 1, num(column.NumLength)},
-                               {"NumPresision", 1, num(column.NumPresision)},
-                               {"T_M_EntityViewID", 1, num(column.T_M_EntityViewID)},
-                               {"T_M_EntityTableID", 1, num(column.T_M_EntityTableID)},
-                               {"isDeleted", 1, num(column.isDeleted)},
-                               {"addVersion", 1, num(column.addVersion)},
-                               {"delVersion", 1, num(column.delVersion)},
-                               {"displayName", 2, column.DisplayName},
-                               {"innerName", 2, column.innerName},
-                               {"isFindKey", 1, num(column.isFindKey)},
-                               {"FkType", 1, num(column.FkType)},
-                               {"FkTableID", 1, num(column.FkTableID)},
-                               {"interfaceAttrType", 1, num(column.interfaceAttrType)}}),
-                      {condition("id", "=", num(column.ID))}, false);
+    return updateRows(_pSession, columnRow(column, false), {condition("id", "=", num(column.ID))},
+                      false);
 }
 
 ResultMsg MetaDataManager::delMNormalColumnById(int columnId, int modelId) {

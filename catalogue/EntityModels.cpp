@@ -24,6 +24,22 @@ ResultMsg setLockFlag(VNLSession* session, int id, const char* flag) {
                       {condition("ID", "=", num(id))}, true);
 }
 
+// The row of an insert (with ID, numbered by the database) or of an update;
+// Type goes in as decimal text, the flags as the record holds them.
+ITableData modelRow(const MEntityModel& model, bool forInsert) {
+    ITableData row = makeRow("T_M_EntityModel", {});
+    if (forInsert) appendFields(row, {{"ID", 1, "NULL"}});
+    appendFields(row, {{"Name", 2, model.Name},
+                       {"Version", 1, num(model.Version)},
+                       {"Type", 2, num(model.Type)},
+                       {"Description", 2, model.Description},
+                       {"isVersionLocked", 1, num(model.isVersionLocked)},
+                       {"isDeleted", 1, num(model.isDeleted)},
+                       {"isReleased", 1, num(model.isReleased)},
+                       {"DisplayName", 2, model.DisplayName}});
+    return row;
+}
+
 }  // namespace
 
 ResultMsg MetaDataManager::getEntityModelList(std::list<MEntityModel>& models) {
@@ -99,18 +115,7 @@ ResultMsg MetaDataManager::addEntityModel(MEntityModel& model) {
     model.Version = newVersion;
 
     int newId = 0;
-    result = insertAndCommit(_pSession,
-                             makeRow("T_M_EntityModel",
-                                     {{"ID", 1, "NULL"},
-                                      {"Name", 2, model.Name},
-                                      {"Version", 1, num(model.Version)},
-                                      {"Type", 2, num(model.Type)},
-                                      {"Description", 2, model.Description},
-                                      {"isVersionLocked", 1, num(model.isVersionLocked)},
-                                      {"isDeleted", 1, num(model.isDeleted)},
-                                      {"isReleased", 1, num(model.isReleased)},
-                                      {"DisplayName", 2, model.DisplayName}}),
-                             &newId);
+    result = insertAndCommit(_pSession, modelRow(model, true), &newId);
     if (result.code == 0) model.ID = newId;
     return result;
 }
@@ -134,17 +139,8 @@ ResultMsg MetaDataManager::updateEntityModel(MEntityModel model) {
     }
     if (nameDiffers) return ResultMsg{1, result.message};
 
-    return updateRows(_pSession,
-                      makeRow("T_M_EntityModel",
-                              {{"Name", 2, model.Name},
-                               {"Version", 1, num(model.Version)},
-                               {"Type", 2, num(model.Type)},
-                               {"Description", 2, model.Description},
-                               {"isVersionLocked", 1, num(model.isVersionLocked)},
-                               {"isDeleted", 1, num(model.isDeleted)},
-                               {"isReleased", 1, num(model.isReleased)},
-                               {"DisplayName", 2, model.DisplayName}}),
-                      {condition("id", "=", num(model.ID))}, true);
+    return updateRows(_pSession, modelRow(model, false), {condition("id", "=", num(model.ID))},
+                      true);
 }
 
 ResultMsg MetaDataManager::lockEntityModelVersion(int id) { return setLockFlag(_pSession, id, "1"); }

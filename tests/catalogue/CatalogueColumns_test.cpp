@@ -71,10 +71,19 @@ TEST_F(CatalogueColumnsTest, AddedColumnReadsBackWithEveryField) {
     MEntityModel model = addModel("Plant");
     int table = addTable(model.ID, "Pump");
     MNormalColumn column = fullColumn(table);
-    ResultMsg added = catalogue->addMNormalColumn(column);
+    ResultMsg added;
+    std::string printed = printedBy([&] { added = catalogue->addMNormalColumn(column); });
     ASSERT_EQ(added.code, 0);
     int id = StringHelper::string2int(added.message);
     EXPECT_EQ(added.message, std::to_string(id) + ";");
+    EXPECT_EQ(printed,
+              "insert into T_M_NormalColumn(ID,Name,Version,Description,DefaultValue,DataType,isIndex,"
+              "isOnly,isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+              "T_M_EntityTableID,IsDeleted,addVersion,delVersion,DisplayName,innerName,IsFindKey,FkType,"
+              "FkTableID,interfaceAttrType) values(NULL,'Flow',2,'flow rate','O''Brien',3,1,1,1,12,2,11,"
+              "4,21," + std::to_string(table) +
+                  ",0,2,0,'Flow (m3/h)','Flow_2',1,6,17,5);select distinct last_insert_rowid() as "
+                  "rowid from T_M_NormalColumn;\n");
 
     MNormalColumn read;
     EXPECT_EQ(catalogue->getMNormalColumnById(id, read).code, 0);

@@ -20,7 +20,12 @@ TEST_F(EntityModelsTest, FirstVersionGetsNumberOneAndTheNewIdInTheMessage) {
     model.Type = 7;
     model.Description = "main plant";
     model.DisplayName = "Plant A";
-    ResultMsg added = catalogue->addEntityModel(model);
+    ResultMsg added;
+    std::string printed = printedBy([&] { added = catalogue->addEntityModel(model); });
+    EXPECT_EQ(printed,
+              "insert into T_M_EntityModel(ID,Name,Version,Type,Description,isVersionLocked,isDeleted,"
+              "isReleased,DisplayName) values(NULL,'Plant',1,'7','main plant',0,0,0,'Plant A');select "
+              "distinct last_insert_rowid() as rowid from T_M_EntityModel;\n");
     EXPECT_EQ(added.code, 0);
     EXPECT_EQ(model.Version, 1);
     ASSERT_GT(model.ID, 0);
