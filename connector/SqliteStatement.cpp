@@ -68,8 +68,11 @@ int SqliteStatement::updateIBlobTableData(std::string table, std::string column,
 
 ResultMsg SqliteStatement::getIBlobTableData(std::string table, std::string column, int rowId,
                                              double*& values, int& count) {
-    const std::string sql =
-        "SELECT " + quoteIdentifier(column) + " FROM " + quoteIdentifier(table) + " WHERE ID = ?";
+    // The column is qualified by its table: SQLite reads an unqualified
+    // quoted name that matches no column as a text literal.
+    const std::string quotedTable = quoteIdentifier(table);
+    const std::string sql = "SELECT " + quotedTable + "." + quoteIdentifier(column) + " FROM " + quotedTable +
+                            " WHERE ID = ?";
     StatementHandle statement;
     ResultMsg result = prepareOwn(sql, statement);
     if (result.code != 0) return result;
