@@ -1,0 +1,14 @@
+# Fails when the shared library exports any symbol that names an
+# Easylogging++ type or function. Usage: cmake -DNM=... -DLIBRARY=... -P this
+execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot list the symbols of ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]*[^A-Za-z0-9_\n]el::[^\n]*" exported "${symbols}")
+if(exported)
+  list(LENGTH exported count)
+  list(GET exported 0 first)
+  message(FATAL_ERROR "${count} Easylogging++ symbols exported, e.g.\n${first}")
+endif()
+message(STATUS "no Easylogging++ symbol exported")
