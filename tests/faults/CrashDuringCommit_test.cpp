@@ -1,0 +1,121 @@
+// A process killed with SIGKILL while it commits a large batch leaves the
+// file whole: on reopening, the batch is there completely or not at all,
+// every earlier row is kept, and the library commits into the file again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "faults/ChildProcess.h"
+#include "faults/FaultSupport.h"
+#include "support/TempDirTest.h"
+
+using namespace VarnelSpace;
+using namespace vnl::faults;
+
+namespace {
+
+constexpr int kBatchRows = 100000;
+// The sanitizer build only checks the same path for memory faults.
+constexpr int kKills = kSanitizedBuild ? 5 : 50;
+constexpr int kFollowUpRows = 10;
+
+// Batch number -> rows it must have in the file.
+using Expected = std::map<int, int>;
+
+Expected rowsPerBatch(VNLSession* session) {
+    QueryResult counts = libraryQuery(session, "select Batch, count(*) from Crash group by Batch", 2);
+    EXPECT_EQ(counts.result.code, 0) << utf8(counts.result.message);
+    Expected found;
+    for (const auto& row : counts.rows) found[std::stoi(row[0])] = std::stoi(row[1]);
+    return found;
+}
+
+void queueFollowUp(VNLSession* session, int batch) {
+    InstanceDataManager data(session, 0);
+    for (int seq = 0; seq < kFollowUpRows; ++seq) {
+        data.addITableData(rowOf("Crash", {{"Batch", 1, std::to_string(batch)},
+                                           {"Seq", 1, std::to_string(seq)},
+                                           {"Label", 2, "follow-up"}}),
+                           0);
+    }
+}
+
+TEST(CrashDuringCommit, KilledCommitLeavesAllOrNoneOfTheBatch) {
+    const std::string dir = vnl::test::testDirectory();
+    const std::string file = dir + "/crash.db";
+    writeQuietLogConfig(dir);
+    VNLService service;
+    {
+        VNLSession* session = nullptr;
+        ASSERT_EQ(service.createSession(file, session).code, 0);
+        ASSERT_EQ(createTable(session, "Crash", {{"Batch", 1}, {"Seq", 1}, {"Label", 2}}).code, 0);
+        queueFollowUp(session, 0);
+        ASSERT_EQ(quietCommit(session).code, 0);
+        delete session;
+    }
+    Expected expected{{0, kFollowUpRows}};
+
+    // How long an undisturbed commit of the batch takes, from the child's notice to its end.
+    auto started = std::chrono::steady_clock::now();
+    {
+        HelperProcess child({"commit-rows", file, "1", std::to_string(kBatchRows)}, dir, {}, true);
+        ASSERT_TRUE(child.waitForNotice(std::chrono::minutes(2)));
+        started = std::chrono::steady_clock::now();
+        ChildExit exit = child.wait();
+        ASSERT_FALSE(exit.killed);
+        ASSERT_EQ(exit.code, 0);
+    }
+    const auto commitTime = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    expected[1] = kBatchRows;
+
+    std::mt19937 random(std::random_device{}());
+    // Most kills land inside the commit; some after it.
+    std::uniform_int_distribution<long> delay(0, commitTime.count() * 5 / 4);
+    int interrupted = 0;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const int batch = 100 + kill;
+        const long delayUs = delay(random);
+        SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delayUs) + " us");
+        {
+            HelperProcess child({"commit-rows", file, std::to_string(batch), std::to_string(kBatchRows)},
+                                dir, {}, true);
+            ASSERT_TRUE(child.waitForNotice(std::chrono::minutes(2)));
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            child.kill();
+            ChildExit exit = child.wait();
+            ASSERT_TRUE(exit.killed || exit.code == 0) << "child exit code " << exit.code;
+        }
+
+        VNLSession* session = nullptr;
+        ASSERT_EQ(service.createSession(file, session).code, 0);
+        ASSERT_EQ(integrityCheck(session), "ok");
+        Expected found = rowsPerBatch(session);
+        const int landed = found.count(batch) ? found[batch] : 0;
+        ASSERT_TRUE(landed == 0 || landed == kBatchRows) << landed << " rows of the batch are in the file";
+        if (landed == 0) ++interrupted;
+        found.erase(batch);
+        ASSERT_EQ(found, expected);
+
+        // The library goes on using the file: it removes the batch again
+        // (keeping the file small) and commits a small one.
+        const int followUp = 10000 + kill;
+        InstanceDataManager data(session, 0);
+        data.deleteITableDataByCondition("Crash", {IQueryCondition{"Batch", "=", std::to_string(batch), ""}});
+        queueFollowUp(session, followUp);
+        ResultMsg committed = quietCommit(session);
+        ASSERT_EQ(committed.code, 0) << utf8(committed.message);
+        expected[followUp] = kFollowUpRows;
+        ASSERT_EQ(rowsPerBatch(session), expected);
+        delete session;
+    }
+    // The kills really met commits in progress.
+    EXPECT_GT(interrupted, 0);
+    RecordProperty("interrupted", interrupted);
+}
+
+}  // namespace

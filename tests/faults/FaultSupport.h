@@ -1,0 +1,60 @@
+#pragma once
+
+// What the fault tests do through the library: open a session, make a
+// table, queue rows, commit with the printed batch kept out of the log, and
+// read back with a query through the session's own connection.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "support/SqliteProbe.h"
+
+namespace vnl::faults {
+
+struct Cell {
+    std::string column;
+    int kind;
+    std::string value;
+};
+
+VarnelSpace::ITableData rowOf(const std::string& table, const std::vector<Cell>& cells);
+
+// Creates table with columns (name, kind) through the table builder.
+VarnelSpace::ResultMsg createTable(VarnelSpace::VNLSession* session, const std::string& table,
+                                   const std::vector<std::pair<std::string, int>>& columns);
+
+// Queues count rows (Seq 0 .. count-1, Label "label <seq>") into table Rows.
+void queueRows(VarnelSpace::VNLSession* session, int first, int count);
+
+VarnelSpace::ResultMsg quietCommit(VarnelSpace::VNLSession* session);
+
+struct QueryResult {
+    VarnelSpace::ResultMsg result;
+    test::Rows rows;
+};
+
+// Runs a query through the session's connection and reads columns 1..columns of each row as text.
+QueryResult libraryQuery(VarnelSpace::VNLSession* session, const std::string& sql, int columns);
+
+// The first line of PRAGMA integrity_check through the library ("ok" for a sound file).
+std::string integrityCheck(VarnelSpace::VNLSession* session);
+
+// Writes a VNlog.conf into dir that keeps the diagnostic logger's debug
+// lines (two for every queued row) out of files, so that child processes
+// queueing many rows stay fast and leave no large logs behind.
+void writeQuietLogConfig(const std::string& dir);
+
+// True in the AddressSanitizer build, where the long fault runs are cut short.
+constexpr bool kSanitizedBuild =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
+// The text of a library message (GBK) as UTF-8, for comparing against literals and printing.
+std::string utf8(const std::string& gbk);
+
+}  // namespace vnl::faults

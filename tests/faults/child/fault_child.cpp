@@ -1,0 +1,121 @@
+// Runs one library operation in a process of its own, so that the fault
+// tests can kill it part-way:
+//
+//   fault_child commit-rows FILE BATCH ROWS    queue ROWS rows of batch BATCH into table
+//                                              Crash and commit them; writes one byte to
+//                                              file descriptor 3 (when open) just before
+//                                              the commit
+//   fault_child upgrade FILE TARGET            upgradeVersion(TARGET) on the instance FILE
+//                                              (the catalogue is ./VNLConfig.vnl)
+//   fault_child drop-column FILE TABLE COLUMN  delNormalColumnInstance(TABLE, COLUMN)
+//
+// With VNL_KILL_AT_STEP=N in the environment the process kills itself just
+// before the N-th step that changes a file; with VNL_STEP_REPORT=PATH it
+// writes the number of such steps to PATH when the operation returns.
+// Exit code 0 when the operation succeeded, 2 when it reported a failure
+// (code and message on standard error), 1 for bad arguments.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "KillingVfs.h"
+#include "VarnelSpace/VarnelSpace.h"
+
+using namespace VarnelSpace;
+
+namespace {
+
+int finish(const ResultMsg& result) {
+    if (const char* report = std::getenv("VNL_STEP_REPORT")) {
+        if (FILE* out = std::fopen(report, "w")) {
+            std::fprintf(out, "%ld\n", vnl::faults::changingSteps());
+            std::fclose(out);
+        }
+    }
+    if (result.code == 0) return 0;
+    std::fprintf(stderr, "code %d: %s\n", result.code, StringHelper::GBKToUTF8(result.message).c_str());
+    return 2;
+}
+
+VNLSession* open(VNLService& service, const std::string& path) {
+    VNLSession* session = nullptr;
+    ResultMsg opened = service.createSession(path, session);
+    if (session == nullptr || opened.code != 0) {
+        std::fprintf(stderr, "cannot open %s: code %d\n", path.c_str(), opened.code);
+        std::exit(2);
+    }
+    return session;
+}
+
+int commitRows(VNLService& service, const std::string& path, const std::string& batch, long rows) {
+    VNLSession* session = open(service, path);
+    InstanceDataManager data(session, 0);
+    ITableData row;
+    row.tableName = "Crash";
+    row.columnCount = 3;
+    row.columnNames[0] = "Batch";
+    row.columnTypes[0] = 1;
+    row.columnValues[0] = batch;
+    row.columnNames[1] = "Seq";
+    row.columnTypes[1] = 1;
+    row.columnNames[2] = "Label";
+    row.columnTypes[2] = 2;
+    for (long i = 0; i < rows; ++i) {
+        row.columnValues[1] = std::to_string(i);
+        row.columnValues[2] = "row " + std::to_string(i) + " of batch " + batch;
+        data.addITableData(row, 0);
+    }
+    if (::fcntl(3, F_GETFD) != -1) {
+        const char ready = 'c';
+        (void)!::write(3, &ready, 1);
+        ::close(3);
+    }
+    ResultMsg result = session->commit();
+    delete session;
+    return finish(result);
+}
+
+int upgrade(VNLService& service, const std::string& path, int target) {
+    VNLSession* session = open(service, path);
+    ResultMsg result;
+    {
+        InstanceDataManager data(session, 1);
+        result = data.upgradeVersion(target);
+    }
+    delete session;
+    return finish(result);
+}
+
+int dropColumn(VNLService& service, const std::string& path, const std::string& table,
+               const std::string& column) {
+    VNLSession* session = open(service, path);
+    ResultMsg result;
+    {
+        InstanceDataManager data(session, 0);
+        result = data.delNormalColumnInstance(table, column);
+    }
+    delete session;
+    return finish(result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 1;
+    const char* killAt = std::getenv("VNL_KILL_AT_STEP");
+    if (killAt != nullptr || std::getenv("VNL_STEP_REPORT") != nullptr) {
+        vnl::faults::installKillingVfs(killAt != nullptr ? std::atol(killAt) : 0);
+    }
+    VNLService service;
+    const std::string command = argv[1];
+    if (command == "commit-rows" && argc == 5) return commitRows(service, argv[2], argv[3], std::atol(argv[4]));
+    if (command == "upgrade" && argc == 4) return upgrade(service, argv[2], std::atoi(argv[3]));
+    if (command == "drop-column" && argc == 5) return dropColumn(service, argv[2], argv[3], argv[4]);
+    std::fprintf(stderr, "unknown command or wrong arguments\n");
+    return 1;
+}
