@@ -96,3 +96,45 @@ void writeQuietLogConfig(const std::string& dir) {
 std::string utf8(const std::string& gbk) { return StringHelper::GBKToUTF8(gbk); }
 
 }  // namespace vnl::faults
+
+namespace vnl::faults {
+
+ResultMsg readRows(VNLSession* session, const std::string& table, std::vector<std::string>& labels) {
+    MNormalColumn label;
+    label.innerName = "Label";
+    label.DataType = 2;
+    IOrderClause byId;
+    byId.orderColumn = "ID";
+    byId.orderDirection = "asc";
+    std::list<ITableData> rows;
+    InstanceDataManager data(session, 0);
+    test::StdoutCapture capture;
+    capture.start();
+    ResultMsg result = data.getITableData(table, {label}, {}, rows, &byId);
+    capture.stop();
+    for (const ITableData& row : rows) labels.push_back(row.columnValues[0]);
+    return result;
+}
+
+std::string encodeResult(const ResultMsg& result) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string line = std::to_string(result.code) + "\t";
+    for (unsigned char c : result.message) {
+        line += kDigits[c >> 4];
+        line += kDigits[c & 15];
+    }
+    return line;
+}
+
+ResultMsg decodeResult(const std::string& line) {
+    ResultMsg result;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) return ResultMsg{-1, "undecodable: " + line};
+    result.code = std::stoi(line.substr(0, tab));
+    for (size_t i = tab + 1; i + 1 < line.size(); i += 2) {
+        result.message += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+    }
+    return result;
+}
+
+}  // namespace vnl::faults

@@ -58,3 +58,16 @@ constexpr bool kSanitizedBuild =
 std::string utf8(const std::string& gbk);
 
 }  // namespace vnl::faults
+
+namespace vnl::faults {
+
+// Reads Seq and Label of every row of table (ID order) with the library's
+// row query; the labels as stored.
+VarnelSpace::ResultMsg readRows(VarnelSpace::VNLSession* session, const std::string& table,
+                                std::vector<std::string>& labels);
+
+// A result as one line of text and back, to pass it out of a child process.
+std::string encodeResult(const VarnelSpace::ResultMsg& result);
+VarnelSpace::ResultMsg decodeResult(const std::string& line);
+
+}  // namespace vnl::faults
