@@ -1,0 +1,274 @@
+// An instance upgrade and a column deletion killed before each step that
+// changes a file: afterwards the file is whole and either still at its old
+// version and schema, or fully at the new one, with its rows kept.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "faults/ChildProcess.h"
+#include "faults/FaultSupport.h"
+#include "support/SqliteProbe.h"
+#include "support/TempDirTest.h"
+
+using namespace VarnelSpace;
+using namespace vnl::faults;
+using vnl::test::queryFile;
+using vnl::test::Rows;
+
+namespace {
+
+// Tables and columns of a file, sqlite_sequence left out.
+Rows schemaOf(const std::string& path) {
+    return queryFile(path,
+                     "select m.name, p.name, p.type from sqlite_master m, pragma_table_info(m.name) p "
+                     "where m.type = 'table' and m.name <> 'sqlite_sequence' order by m.name, p.cid");
+}
+
+// "Table(column,column) ..." for the data tables of a schema.
+std::string describe(const Rows& schema) {
+    std::string text, table;
+    for (const auto& row : schema) {
+        if (row[0] == "T_I_EntityModelInstanceInfo") continue;
+        if (row[0] != table) {
+            if (!table.empty()) text += ") ";
+            table = row[0];
+            text += table + "(" + row[1];
+        } else {
+            text += "," + row[1];
+        }
+    }
+    return table.empty() ? text : text + ")";
+}
+
+// Plant version 1 has Pump (flow, label) with two rows; version 2 adds
+// the columns speed and note to Pump and a new table Valve. The catalogue
+// and the instance file made from version 1 are kept in template/.
+class InterruptedSchemaChange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeQuietLogConfig(vnl::test::testDirectory());
+        quiet.start();
+        ASSERT_EQ(service.createSession(service.catalogPath(), catalogue).code, 0);
+        MetaDataManager meta(catalogue);
+        meta.createMetaDataDBTables();
+
+        MEntityModel model;
+        model.Name = "Plant";
+        ASSERT_EQ(meta.addEntityModel(model).code, 0);
+        const int pump = addTable(meta, model.ID, "Pump", "Pump_1", 1);
+        addColumn(meta, pump, "flow", 1, 1);
+        addColumn(meta, pump, "label", 2, 1);
+        ASSERT_EQ(meta.lockEntityModelVersion(model.ID).code, 0);
+
+        InstanceDataManager creator(catalogue, 0);
+        IEntityModel info;
+        info.Name = "Plant";
+        info.Version = 1;
+        info.location = "plant.db";
+        VNLSession* instance = nullptr;
+        ResultMsg created = creator.createEntityModelInstance_Create(info, instance, 1);
+        ASSERT_EQ(created.code, 0) << utf8(created.message);
+        delete instance;
+        vnl::test::execFile("plant.db",
+                            "insert into Pump_1(flow, label) values(1, 'one'), (2, 'two'), (3, 'three');"
+                            "delete from Pump_1 where flow = 2;");
+
+        MEntityModel next;
+        next.Name = "Plant";
+        ASSERT_EQ(meta.addEntityModel(next).code, 0);
+        ASSERT_EQ(next.Version, 2);
+        MTable linked;
+        meta.getMTableById(pump, linked);
+        linked.T_M_EntityModelID = next.ID;
+        ASSERT_EQ(meta.addMTable(linked).code, 0);
+        addColumn(meta, pump, "speed", 1, 2);
+        addColumn(meta, pump, "note", 2, 2);
+        const int valve = addTable(meta, next.ID, "Valve", "Valve_2", 2);
+        addColumn(meta, valve, "size", 3, 2);
+        delete catalogue;
+        catalogue = nullptr;
+        quiet.stop();
+
+        copyFiles(vnl::test::testDirectory(), "template");
+        oldSchema = schemaOf("template/plant.db");
+    }
+
+    void TearDown() override {
+        for (VNLSession* session : sessions) delete session;
+        delete catalogue;
+    }
+
+    static int addTable(MetaDataManager& meta, int modelId, const std::string& name,
+                        const std::string& innerName, int addVersion) {
+        MTable table;
+        table.Name = name;
+        table.innerName = innerName;
+        table.Version = addVersion;
+        table.addVersion = addVersion;
+        table.T_M_EntityModelID = modelId;
+        ResultMsg added = meta.addMTable(table);
+        EXPECT_EQ(added.code, 0) << utf8(added.message);
+        return StringHelper::string2int(added.message);
+    }
+
+    static void addColumn(MetaDataManager& meta, int tableId, const std::string& name, int kind,
+                          int addVersion) {
+        MNormalColumn column;
+        column.Name = name;
+        column.innerName = name;
+        column.DataType = kind;
+        column.MaxLength = 50;
+        column.NumPresision = 2;
+        column.Version = addVersion;
+        column.addVersion = addVersion;
+        column.T_M_EntityTableID = tableId;
+        ResultMsg added = meta.addMNormalColumn(column);
+        EXPECT_EQ(added.code, 0) << utf8(added.message);
+    }
+
+    // A session on path, closed at the end of the test.
+    VNLSession* openSession(const std::string& path) {
+        VNLSession* session = nullptr;
+        service.createSession(path, session);
+        if (session != nullptr) sessions.push_back(session);
+        return session;
+    }
+
+    // A fresh copy of the template in dir (nothing left from an earlier run).
+    void freshCopy(const std::string& dir) {
+        std::filesystem::remove_all(dir);
+        copyFiles("template", dir);
+    }
+
+    // Runs the operation undisturbed in dir; returns the number of changing steps.
+    long countSteps(const std::vector<std::string>& args, const std::string& dir) {
+        freshCopy(dir);
+        HelperProcess child(args, absolute(dir), {{"VNL_STEP_REPORT", absolute(dir) + "/steps"}});
+        ChildExit exit = child.wait();
+        EXPECT_FALSE(exit.killed);
+        EXPECT_EQ(exit.code, 0);
+        std::ifstream in(dir + "/steps");
+        long steps = 0;
+        in >> steps;
+        return steps;
+    }
+
+    void runKilledAt(const std::vector<std::string>& args, const std::string& dir, long step) {
+        freshCopy(dir);
+        HelperProcess child(args, absolute(dir), {{"VNL_KILL_AT_STEP", std::to_string(step)}});
+        ChildExit exit = child.wait();
+        EXPECT_TRUE(exit.killed) << "step " << step << ": the child ended with code " << exit.code;
+    }
+
+    static std::string absolute(const std::string& dir) { return vnl::test::testDirectory() + "/" + dir; }
+
+    // The file's version as the library reads it (-1 when it cannot), after
+    // reopening it through the library, which also rolls back what a crash left.
+    int reopenedVersion(const std::string& path, std::string& problems) {
+        VNLSession* session = openSession(path);
+        if (session == nullptr) {
+            problems += "cannot reopen; ";
+            return -1;
+        }
+        const std::string integrity = integrityCheck(session);
+        if (integrity != "ok") problems += "integrity_check: " + integrity + "; ";
+        IEntityModel info;
+        InstanceDataManager data(session, 0);
+        ResultMsg read = data.getEntityModelInstanceInfo(info);
+        if (read.code != 0) problems += "info row: " + utf8(read.message) + "; ";
+        return read.code == 0 ? info.Version : -1;
+    }
+
+    vnl::test::StdoutCapture quiet;  // the catalogue's commits print their batches
+    VNLService service;
+    VNLSession* catalogue = nullptr;
+    std::vector<VNLSession*> sessions;
+    Rows oldSchema;
+};
+
+TEST_F(InterruptedSchemaChange, UpgradeKilledAtEveryStepLeavesOldOrNewVersion) {
+    const std::vector<std::string> args{"upgrade", "plant.db", "2"};
+    const long steps = countSteps(args, "count");
+    ASSERT_GT(steps, 0);
+    const Rows newSchema = schemaOf("count/plant.db");
+    ASSERT_NE(newSchema, oldSchema);
+    const Rows rows = queryFile("template/plant.db", "select ID, flow, label from Pump_1 order by ID");
+
+    std::string neither;
+    int atOld = 0, atNew = 0;
+    for (long step = 1; step <= steps; ++step) {
+        runKilledAt(args, "run", step);
+        std::string problems;
+        const int version = reopenedVersion("run/plant.db", problems);
+        const Rows schema = schemaOf("run/plant.db");
+        if (queryFile("run/plant.db", "select ID, flow, label from Pump_1 order by ID") != rows) {
+            problems += "Pump rows changed; ";
+        }
+        if (version == 1 && schema == oldSchema) {
+            ++atOld;
+        } else if (version == 2 && schema == newSchema) {
+            ++atNew;
+        } else {
+            problems += "version " + std::to_string(version) + " with " + describe(schema) + "; ";
+        }
+        if (version == 1 && problems.empty()) continue;
+        if (!problems.empty()) {
+            // Whether the upgrade can still be finished from here.
+            InstanceDataManager again(openSession("run/plant.db"), 1);
+            vnl::test::StdoutCapture capture;
+            capture.start();
+            ResultMsg retried = again.upgradeVersion(2);
+            capture.stop();
+            problems += "upgrading again gives code " + std::to_string(retried.code) + ": " +
+                        utf8(retried.message.substr(0, retried.message.find(" SQL:")));
+            neither += "\nkilled before step " + std::to_string(step) + " of " + std::to_string(steps) + ": " + problems;
+        }
+    }
+    RecordProperty("at_old_version", atOld);
+    RecordProperty("at_new_version", atNew);
+    // The last step is the final commit itself, so no kill leaves the new version.
+    EXPECT_GT(atOld, 0);
+    EXPECT_TRUE(neither.empty()) << "files neither at the old nor at the new version:" << neither;
+}
+
+TEST_F(InterruptedSchemaChange, ColumnDeletionKilledAtEveryStepLeavesOldOrNewTable) {
+    const std::vector<std::string> args{"drop-column", "plant.db", "Pump_1", "label"};
+    const long steps = countSteps(args, "count");
+    ASSERT_GT(steps, 0);
+    const Rows newSchema = schemaOf("count/plant.db");
+    ASSERT_NE(newSchema, oldSchema);
+    const std::string oldRows = "select ID, flow, label from Pump_1 order by ID";
+    const std::string keptRows = "select ID, flow from Pump_1 order by ID";
+    const std::string numbering = "select seq from sqlite_sequence where name = 'Pump_1'";
+    const Rows rowsBefore = queryFile("template/plant.db", oldRows);
+    const Rows rowsAfter = queryFile("count/plant.db", keptRows);
+    const Rows sequence = queryFile("template/plant.db", numbering);
+    ASSERT_EQ(queryFile("count/plant.db", numbering), sequence);
+
+    std::string neither;
+    int atOld = 0, atNew = 0;
+    for (long step = 1; step <= steps; ++step) {
+        runKilledAt(args, "run", step);
+        std::string problems;
+        reopenedVersion("run/plant.db", problems);
+        const Rows schema = schemaOf("run/plant.db");
+        if (schema == oldSchema && queryFile("run/plant.db", oldRows) == rowsBefore) {
+            ++atOld;
+        } else if (schema == newSchema && queryFile("run/plant.db", keptRows) == rowsAfter) {
+            ++atNew;
+        } else {
+            problems += "tables " + describe(schema) + " or rows changed; ";
+        }
+        if (queryFile("run/plant.db", numbering) != sequence) problems += "row numbering changed; ";
+        if (!problems.empty()) neither += "\nkilled before step " + std::to_string(step) + ": " + problems;
+    }
+    RecordProperty("at_old_table", atOld);
+    RecordProperty("at_new_table", atNew);
+    EXPECT_GT(atOld, 0);
+    EXPECT_TRUE(neither.empty()) << "tables neither before nor after the deletion:" << neither;
+}
+
+}  // namespace
