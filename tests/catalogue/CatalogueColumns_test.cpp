@@ -4,6 +4,7 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
+using vnl::test::printedBy;
 using vnl::test::idsOf;
 using vnl::test::Rows;
 
@@ -44,11 +45,11 @@ protected:
     // Three versions of one model, all linking one table with one column
     // added in version 2; version 3 stays open.
     void buildThreeVersions() {
-        for (int i = 0; i < 3; ++i) modelIds[i] = addModel("Plant").ID;
+        for (int i = 0; i < 3; ++i) modelIds[i] = addModelVersion("Plant").ID;
         tableId = addTable(modelIds[0], "Pump");
         linkTable(tableId, modelIds[1]);
         linkTable(tableId, modelIds[2]);
-        columnId = addColumn(tableId, "Flow", 2);
+        columnId = addTextColumn(tableId, "Flow", 2);
     }
 
     // Ids of the columns listed for each of the three versions.
@@ -68,7 +69,7 @@ protected:
 };
 
 TEST_F(CatalogueColumnsTest, AddedColumnReadsBackWithEveryField) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int table = addTable(model.ID, "Pump");
     MNormalColumn column = fullColumn(table);
     ResultMsg added;
@@ -135,7 +136,7 @@ TEST_F(CatalogueColumnsTest, VersionRuleOverThreeVersions) {
 
 TEST_F(CatalogueColumnsTest, DeleteRefusalsQueueNothing) {
     buildThreeVersions();
-    int orphan = addColumn(tableId + 40, "Orphan", 1);
+    int orphan = addTextColumn(tableId + 40, "Orphan", 1);
     struct Case {
         int column;
         int model;
@@ -154,7 +155,7 @@ TEST_F(CatalogueColumnsTest, DeleteRefusalsQueueNothing) {
 }
 
 TEST_F(CatalogueColumnsTest, UpdateIsQueuedUntilTheCommit) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int table = addTable(model.ID, "Pump");
     MNormalColumn column = fullColumn(table);
     column.ID = StringHelper::string2int(catalogue->addMNormalColumn(column).message);
@@ -188,7 +189,7 @@ TEST_F(CatalogueColumnsTest, UpdateIsQueuedUntilTheCommit) {
 }
 
 TEST_F(CatalogueColumnsTest, FallbackRunsOnlyForAnEmptyList) {
-    MEntityModel model = addModel("Plant");  // no linked tables: the versioned query finds nothing
+    MEntityModel model = addModelVersion("Plant");  // no linked tables: the versioned query finds nothing
     const std::string m = std::to_string(model.ID);
     vnl::test::execFile(kFile,
                         "insert into T_M_NormalColumn(Name, T_M_EntityModelID, isDeleted) values "
@@ -238,7 +239,7 @@ TEST_F(CatalogueColumnsTest, FallbackRunsOnlyForAnEmptyList) {
 
 TEST_F(CatalogueColumnsTest, TableListHasEveryColumnOfTheTable) {
     buildThreeVersions();
-    int deleted = addColumn(tableId, "Old", 1, 2);
+    int deleted = addTextColumn(tableId, "Old", 1, 2);
     vnl::test::execFile(kFile, "update T_M_NormalColumn set isDeleted = 1 where ID = " +
                                    std::to_string(deleted));
     MetaDataManager& recorded = recordingManager();

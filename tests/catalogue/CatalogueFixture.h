@@ -1,8 +1,8 @@
 #pragma once
 
-// A session on ./VNLConfig.vnl with the catalogue tables created, helpers that
-// build model versions, tables and columns, and a connection wrapper that
-// records the query texts reaching the connector (and can fail them).
+// A session on ./VNLConfig.vnl with the catalogue tables created and a
+// CatalogueBuilder on it, and a connection wrapper that records the query
+// texts reaching the connector (and can fail them).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VarnelSpace/VarnelSpace.h"
+#include "support/CatalogueBuilder.h"
 #include "support/SqliteProbe.h"
 #include "support/TempDirTest.h"
 
@@ -90,7 +91,7 @@ private:
     VarnelSpace::ConnectionI* _inner;
 };
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public ::testing::Test, protected CatalogueBuilder {
 protected:
     static constexpr const char* kFile = "VNLConfig.vnl";
 
@@ -98,10 +99,8 @@ protected:
         ASSERT_EQ(service.createSession(service.catalogPath(), session).code, 0);
         ASSERT_NE(session, nullptr);
         catalogue = std::make_unique<VarnelSpace::MetaDataManager>(session);
-        StdoutCapture quiet;
-        quiet.start();
-        catalogue->createMetaDataDBTables();
-        quiet.stop();
+        buildInto(*catalogue);
+        quietly([&] { return catalogue->createMetaDataDBTables(); });
     }
 
     void TearDown() override {
@@ -120,66 +119,22 @@ protected:
         return *spy;
     }
 
-    // Adds the next version of name, locking the highest version first when
-    // asked to; returns the stored record.
-    VarnelSpace::MEntityModel addModel(const std::string& name, bool lockHighestFirst = true) {
-        int maxVersion = 0;
-        catalogue->getCurrMaxVersionNoFromDB(maxVersion, name);
-        if (maxVersion > 0 && lockHighestFirst) {
-            VarnelSpace::MEntityModel highest;
-            catalogue->getEntityModelByVersion(maxVersion, name, highest);
-            EXPECT_EQ(catalogue->lockEntityModelVersion(highest.ID).code, 0);
-        }
-        VarnelSpace::MEntityModel model;
-        model.Name = name;
-        VarnelSpace::ResultMsg added = catalogue->addEntityModel(model);
-        EXPECT_EQ(added.code, 0) << added.message;
-        return model;
-    }
-
-    // Adds a table owned by (and linked to) the model version row modelId.
+    // A table owned by (and linked to) the model version row modelId, with
+    // the catalogue's default inner name and no addVersion.
     int addTable(int modelId, const std::string& name, int version = 1) {
-        VarnelSpace::MTable table;
-        table.Name = name;
-        table.Version = version;
-        table.T_M_EntityModelID = modelId;
-        VarnelSpace::ResultMsg added = catalogue->addMTable(table);
-        EXPECT_EQ(added.code, 0) << added.message;
-        return VarnelSpace::StringHelper::string2int(added.message);
+        return CatalogueBuilder::addTable(modelId, name, "", version, 0);
     }
+    using CatalogueBuilder::addTable;
 
-    // Links an existing table into the model version row modelId.
-    void linkTable(int tableId, int modelId) {
-        VarnelSpace::MTable table;
-        catalogue->getMTableById(tableId, table);
-        ASSERT_EQ(table.ID, tableId);
-        table.T_M_EntityModelID = modelId;
-        ASSERT_EQ(catalogue->addMTable(table).code, 0);
-    }
-
-    int addColumn(int tableId, const std::string& name, int addVersion, int delVersion = 0) {
-        VarnelSpace::MNormalColumn column;
-        column.Name = name;
+    // A text column of version 1 with the catalogue's default inner name.
+    int addTextColumn(int tableId, const std::string& name, int addVersion, int delVersion = 0) {
+        VarnelSpace::MNormalColumn column = columnRecord(tableId, name, "", 2, addVersion);
         column.Version = 1;
-        column.DataType = 2;
-        column.T_M_EntityTableID = tableId;
-        column.addVersion = addVersion;
         column.delVersion = delVersion;
-        VarnelSpace::ResultMsg added = catalogue->addMNormalColumn(column);
-        EXPECT_EQ(added.code, 0) << added.message;
-        return VarnelSpace::StringHelper::string2int(added.message);
+        return addColumn(column);
     }
 
     Rows rows(const std::string& sql) { return queryFile(kFile, sql); }
-
-    // What operation prints: every commit prints its batch and a line end.
-    template <typename Operation>
-    std::string printedBy(Operation operation) {
-        StdoutCapture capture;
-        capture.start();
-        operation();
-        return capture.stop();
-    }
 
     VarnelSpace::VNLService service;
     VarnelSpace::VNLSession* session = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/SqliteProbe.h"
 #include "support/TempDirTest.h"
@@ -8,7 +10,7 @@ using namespace VarnelSpace;
 using vnl::test::columnNames;
 using vnl::test::queryFile;
 using vnl::test::Rows;
-using vnl::test::StdoutCapture;
+using vnl::test::quietly;
 
 namespace {
 
@@ -26,18 +28,28 @@ Rows schema() {
     return all;
 }
 
-}  // namespace
+// A manager on an empty catalogue file.
+class CatalogueSchemaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(service.createSession(service.catalogPath(), session).code, 0);
+        manager = std::make_unique<MetaDataManager>(session);
+    }
+    void TearDown() override {
+        manager.reset();
+        delete session;
+    }
 
-TEST(CatalogueSchemaTest, CreatesTheWholeCatalogueOnAnEmptyFile) {
     VNLService service;
     VNLSession* session = nullptr;
-    ASSERT_EQ(service.createSession(service.catalogPath(), session).code, 0);
-    MetaDataManager manager(session);
+    std::unique_ptr<MetaDataManager> manager;
+};
 
-    StdoutCapture capture;
-    capture.start();
-    ResultMsg result = manager.createMetaDataDBTables();
-    std::string printed = capture.stop();
+}  // namespace
+
+TEST_F(CatalogueSchemaTest, CreatesTheWholeCatalogueOnAnEmptyFile) {
+    std::string printed;
+    ResultMsg result = quietly([&] { return manager->createMetaDataDBTables(); }, &printed);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, "");
     EXPECT_EQ(printed.substr(0, printed.find('\n')),
@@ -77,29 +89,20 @@ TEST(CatalogueSchemaTest, CreatesTheWholeCatalogueOnAnEmptyFile) {
     for (const char* t : {"T_M_EntityModel", "T_M_EntityTable", "T_M_NormalColumn", "T_M_Version"}) {
         EXPECT_EQ(queryFile(kCatalogue, std::string("select count(*) from ") + t), (Rows{{"0"}}));
     }
-    delete session;
 }
 
-TEST(CatalogueSchemaTest, SecondCallChangesNothing) {
-    VNLService service;
-    VNLSession* session = nullptr;
-    ASSERT_EQ(service.createSession(service.catalogPath(), session).code, 0);
-    MetaDataManager manager(session);
-    StdoutCapture capture;
-    capture.start();
-    manager.createMetaDataDBTables();
+TEST_F(CatalogueSchemaTest, SecondCallChangesNothing) {
+    quietly([&] { return manager->createMetaDataDBTables(); });
     Rows before = schema();
-    ResultMsg again = manager.createMetaDataDBTables();
-    capture.stop();
+    ResultMsg again = quietly([&] { return manager->createMetaDataDBTables(); });
     EXPECT_EQ(again.code, 0);
     EXPECT_EQ(again.message, "");
     EXPECT_EQ(schema(), before);
-    delete session;
 }
 
-TEST(CatalogueSchemaTest, NullSession) {
-    MetaDataManager manager(nullptr);
-    ResultMsg result = manager.createMetaDataDBTables();
+TEST_F(CatalogueSchemaTest, NullSession) {
+    MetaDataManager unbound(nullptr);
+    ResultMsg result = unbound.createMetaDataDBTables();
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, "_pSession = NULL !");
 }

@@ -4,13 +4,14 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
+using vnl::test::printedBy;
 using vnl::test::idsOf;
 using vnl::test::Rows;
 
 using CatalogueTablesTest = CatalogueTest;
 
 TEST_F(CatalogueTablesTest, NewTableGetsDefaultsALinkAndItsIdInTheMessage) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     MTable table;
     table.Name = "Pump";
     table.Version = 3;
@@ -41,7 +42,7 @@ TEST_F(CatalogueTablesTest, NewTableGetsDefaultsALinkAndItsIdInTheMessage) {
 }
 
 TEST_F(CatalogueTablesTest, InnerNameIsTrimmedAndDefaultsOnlyWhenBlank) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     struct Case {
         const char* innerName;
         int addVersion;
@@ -65,8 +66,8 @@ TEST_F(CatalogueTablesTest, InnerNameIsTrimmedAndDefaultsOnlyWhenBlank) {
 }
 
 TEST_F(CatalogueTablesTest, ExistingTableIsRewrittenAndLinkedOnce) {
-    MEntityModel first = addModel("Plant");
-    MEntityModel second = addModel("Plant");
+    MEntityModel first = addModelVersion("Plant");
+    MEntityModel second = addModelVersion("Plant");
     int tableId = addTable(first.ID, "Pump");
 
     MTable table;
@@ -96,7 +97,7 @@ TEST_F(CatalogueTablesTest, ExistingTableIsRewrittenAndLinkedOnce) {
 }
 
 TEST_F(CatalogueTablesTest, FailedInsertWritesNoLink) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     vnl::test::execFile(kFile, "CREATE TRIGGER refuse BEFORE INSERT ON T_M_EntityTable "
                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     MTable table;
@@ -109,8 +110,8 @@ TEST_F(CatalogueTablesTest, FailedInsertWritesNoLink) {
 }
 
 TEST_F(CatalogueTablesTest, ListHasOwnedLiveTablesThenLinkedOnes) {
-    MEntityModel older = addModel("Plant");
-    MEntityModel model = addModel("Plant");
+    MEntityModel older = addModelVersion("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int shared = addTable(older.ID, "Shared");
     linkTable(shared, model.ID);
     int owned = addTable(model.ID, "Owned");
@@ -147,15 +148,15 @@ TEST_F(CatalogueTablesTest, ListHasOwnedLiveTablesThenLinkedOnes) {
 }
 
 TEST_F(CatalogueTablesTest, DeleteFromOneVersionUnlinksOrQueuesTheRows) {
-    MEntityModel first = addModel("Plant");
-    MEntityModel second = addModel("Plant");  // first is locked now
+    MEntityModel first = addModelVersion("Plant");
+    MEntityModel second = addModelVersion("Plant");  // first is locked now
     catalogue->unlockEntityModelVersion(first.ID);
     int shared = addTable(first.ID, "Shared");
     linkTable(shared, second.ID);
     int single = addTable(second.ID, "Single");
-    addColumn(shared, "a", 1);
-    addColumn(single, "b", 1);
-    addColumn(single, "c", 1);
+    addTextColumn(shared, "a", 1);
+    addTextColumn(single, "b", 1);
+    addTextColumn(single, "c", 1);
 
     // Linked into two versions: only the given version's link goes.
     EXPECT_EQ(catalogue->delMTableByIdFromEntityModel(shared, second.ID).code, 0);
@@ -180,7 +181,7 @@ TEST_F(CatalogueTablesTest, DeleteFromOneVersionUnlinksOrQueuesTheRows) {
 }
 
 TEST_F(CatalogueTablesTest, DeleteRefusals) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int tableId = addTable(model.ID, "Pump");
 
     ResultMsg result = catalogue->delMTableByIdFromEntityModel(tableId + 50, model.ID);
@@ -204,7 +205,7 @@ TEST_F(CatalogueTablesTest, DeleteRefusals) {
 }
 
 TEST_F(CatalogueTablesTest, QueryTextsReachTheConnectorAsWritten) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int tableId = addTable(model.ID, "Pump");
     MetaDataManager& recorded = recordingManager();
 

@@ -4,6 +4,7 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
+using vnl::test::printedBy;
 using vnl::test::Rows;
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(EntityModelsTest, FirstVersionGetsNumberOneAndTheNewIdInTheMessage) {
 }
 
 TEST_F(EntityModelsTest, VersionNumberingAcrossLockUnlockAndRelease) {
-    MEntityModel first = addModel("Plant");
+    MEntityModel first = addModelVersion("Plant");
 
     // The highest version is open: no next version, and the record is untouched.
     MEntityModel refused;
@@ -83,7 +84,7 @@ TEST_F(EntityModelsTest, VersionNumberingAcrossLockUnlockAndRelease) {
     EXPECT_EQ(third.Version, 3);
 
     // Another name numbers on its own.
-    EXPECT_EQ(addModel("Other").Version, 1);
+    EXPECT_EQ(addModelVersion("Other").Version, 1);
 }
 
 TEST_F(EntityModelsTest, NamesWithQuotesAndChineseAreFoundNumberedAndReleased) {
@@ -93,7 +94,7 @@ TEST_F(EntityModelsTest, NamesWithQuotesAndChineseAreFoundNumberedAndReleased) {
     };
     for (const Case& c : {Case{"O'Brien", "O'Brien"}, Case{"泵站模型", u8"泵站模型"}}) {
         SCOPED_TRACE(c.storedUtf8);
-        MEntityModel first = addModel(c.name);
+        MEntityModel first = addModelVersion(c.name);
         EXPECT_EQ(first.Version, 1);
 
         int maxVersion = -1;
@@ -109,7 +110,7 @@ TEST_F(EntityModelsTest, NamesWithQuotesAndChineseAreFoundNumberedAndReleased) {
         found.Description = "changed";
         EXPECT_EQ(catalogue->updateEntityModel(found).code, 0);
 
-        EXPECT_EQ(addModel(c.name).Version, 2);  // locks version 1 first
+        EXPECT_EQ(addModelVersion(c.name).Version, 2);  // locks version 1 first
         EXPECT_EQ(catalogue->isEntityModelVersionLocked(1, c.name).message, "locked!");
         EXPECT_EQ(catalogue->releaseEntityModel(1, c.name).code, 0);
         EXPECT_EQ(rows("select Name, Version, Description, isReleased from T_M_EntityModel "
@@ -119,8 +120,8 @@ TEST_F(EntityModelsTest, NamesWithQuotesAndChineseAreFoundNumberedAndReleased) {
 }
 
 TEST_F(EntityModelsTest, LockFlagComesBackInTheCode) {
-    MEntityModel locked = addModel("Plant");
-    addModel("Plant");  // locks version 1, version 2 stays open
+    MEntityModel locked = addModelVersion("Plant");
+    addModelVersion("Plant");  // locks version 1, version 2 stays open
     struct Case {
         int version;
         int code;
@@ -135,7 +136,7 @@ TEST_F(EntityModelsTest, LockFlagComesBackInTheCode) {
 }
 
 TEST_F(EntityModelsTest, LockAndReleaseRefusals) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
 
     for (int id : {0, -3}) {
         for (ResultMsg result : {catalogue->lockEntityModelVersion(id),
@@ -208,8 +209,8 @@ TEST_F(EntityModelsTest, UpdateChecksLockNameAndTypeInOrder) {
 }
 
 TEST_F(EntityModelsTest, ListAppendsEveryRow) {
-    addModel("A");
-    addModel("B");
+    addModelVersion("A");
+    addModelVersion("B");
     std::list<MEntityModel> models(1);
     models.front().Name = "kept";
     EXPECT_EQ(catalogue->getEntityModelList(models).code, 0);
@@ -220,7 +221,7 @@ TEST_F(EntityModelsTest, ListAppendsEveryRow) {
 }
 
 TEST_F(EntityModelsTest, QueryAndUpdateTextsReachTheConnectorAsWritten) {
-    MEntityModel model = addModel("O'Brien");
+    MEntityModel model = addModelVersion("O'Brien");
     MetaDataManager& recorded = recordingManager();
 
     std::list<MEntityModel> models;
@@ -249,7 +250,7 @@ TEST_F(EntityModelsTest, QueryAndUpdateTextsReachTheConnectorAsWritten) {
 }
 
 TEST_F(EntityModelsTest, WithoutStatementsReadsReportNothingAndTouchNothing) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     MetaDataManager& recorded = recordingManager();
     recorder->noStatements = true;
 

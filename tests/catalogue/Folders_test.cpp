@@ -4,6 +4,7 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
+using vnl::test::printedBy;
 using vnl::test::idsOf;
 using vnl::test::Rows;
 
@@ -23,7 +24,7 @@ protected:
 };
 
 TEST_F(FoldersTest, AddedFolderReadsBackAndReplacesTheWholeRecord) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int folderId = addFolder("Pumps", model.ID);
     ASSERT_GT(folderId, 0);
     EXPECT_EQ(rows("select Name, Description, folderType, T_M_FolderID, T_M_EntityModelID from T_M_Folder"),
@@ -50,8 +51,8 @@ TEST_F(FoldersTest, AddedFolderReadsBackAndReplacesTheWholeRecord) {
 }
 
 TEST_F(FoldersTest, ListsAppendToTheCallersList) {
-    MEntityModel model = addModel("Plant");
-    MEntityModel other = addModel("Other");
+    MEntityModel model = addModelVersion("Plant");
+    MEntityModel other = addModelVersion("Other");
     int a = addFolder("A", model.ID);
     int b = addFolder("B", model.ID, a);
     addFolder("C", other.ID);
@@ -63,8 +64,8 @@ TEST_F(FoldersTest, ListsAppendToTheCallersList) {
 }
 
 TEST_F(FoldersTest, PlacingTwiceListsTwiceAndOneRemovalTakesBoth) {
-    MEntityModel model = addModel("Plant");
-    MEntityModel other = addModel("Other");
+    MEntityModel model = addModelVersion("Plant");
+    MEntityModel other = addModelVersion("Other");
     int folderId = addFolder("Pumps", model.ID);
     int pump = addTable(model.ID, "Pump");
     int foreign = addTable(other.ID, "Foreign");  // placed in this model's folder all the same
@@ -95,7 +96,7 @@ TEST_F(FoldersTest, PlacingTwiceListsTwiceAndOneRemovalTakesBoth) {
 }
 
 TEST_F(FoldersTest, DeletingAFolderTakesItsPlacementsInOneCommit) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int folderId = addFolder("Pumps", model.ID);
     int child = addFolder("Child", model.ID, folderId);
     int pump = addTable(model.ID, "Pump");
@@ -115,7 +116,7 @@ TEST_F(FoldersTest, DeletingAFolderTakesItsPlacementsInOneCommit) {
 }
 
 TEST_F(FoldersTest, PlacingRefusesAMissingTableBeforeAMissingFolder) {
-    MEntityModel model = addModel("Plant");
+    MEntityModel model = addModelVersion("Plant");
     int folderId = addFolder("Pumps", model.ID);
     int pump = addTable(model.ID, "Pump");
     MetaDataManager& recorded = recordingManager();

@@ -4,6 +4,7 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
+using vnl::test::printedBy;
 using vnl::test::Rows;
 
 class VersionDeletionTest : public CatalogueTest {
@@ -12,17 +13,17 @@ protected:
     // Other 1 owns Elsewhere. Each table has one column named after it.
     void SetUp() override {
         CatalogueTest::SetUp();
-        first = addModel("Plant");
+        first = addModelVersion("Plant");
         shared = addTable(first.ID, "Shared");
-        second = addModel("Plant");
+        second = addModelVersion("Plant");
         linkTable(shared, second.ID);
         own = addTable(second.ID, "Own", 2);
-        other = addModel("Other");
+        other = addModelVersion("Other");
         elsewhere = addTable(other.ID, "Elsewhere");
         for (int table : {shared, own, elsewhere}) {
             MTable t;
             catalogue->getMTableById(table, t);
-            addColumn(table, t.Name + "Col", 1);
+            addTextColumn(table, t.Name + "Col", 1);
         }
     }
 
@@ -52,7 +53,7 @@ TEST_F(VersionDeletionTest, OpenVersionGoesWithItsOwnTablesAndLinks) {
     EXPECT_EQ(links(), (Rows{{"Plant1", "Shared"}, {"Other1", "Elsewhere"}}));
 
     // The freed number is given again.
-    EXPECT_EQ(addModel("Plant").Version, 2);
+    EXPECT_EQ(addModelVersion("Plant").Version, 2);
 }
 
 TEST_F(VersionDeletionTest, LockedVersionGoesButKeepsItsTables) {
@@ -90,9 +91,9 @@ TEST_F(VersionDeletionTest, ByVersionAndNameMatchesQuotedAndChineseNames) {
     };
     for (const Case& c : {Case{"O'Brien", "O'Brien"}, Case{"泵站模型", u8"泵站模型"}}) {
         SCOPED_TRACE(c.utf8);
-        MEntityModel model = addModel(c.name);
+        MEntityModel model = addModelVersion(c.name);
         int table = addTable(model.ID, "T");
-        addColumn(table, "C", 1);
+        addTextColumn(table, "C", 1);
 
         ResultMsg result;
         std::string printed =

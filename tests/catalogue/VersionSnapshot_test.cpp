@@ -25,14 +25,14 @@ protected:
     // 2); version 2 links Base and owns Extra.
     void SetUp() override {
         CatalogueTest::SetUp();
-        first = addModel("Plant");
+        first = addModelVersion("Plant");
         base = addTable(first.ID, "Base");
-        kept = addColumn(base, "Kept", 1);
-        dropped = addColumn(base, "Dropped", 1, 2);
-        second = addModel("Plant");
+        kept = addTextColumn(base, "Kept", 1);
+        dropped = addTextColumn(base, "Dropped", 1, 2);
+        second = addModelVersion("Plant");
         linkTable(base, second.ID);
         extra = addTable(second.ID, "Extra", 2);
-        extraColumn = addColumn(extra, "More", 2);
+        extraColumn = addTextColumn(extra, "More", 2);
     }
 
     MEntityModel first, second;

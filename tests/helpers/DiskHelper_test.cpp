@@ -16,6 +16,7 @@
 namespace {
 
 using VarnelSpace::DiskHelper;
+using vnl::test::printedBy;
 using vnl::test::windowsForm;
 using vnl::test::writeBytes;
 using VarnelSpace::ResultMsg;
@@ -25,15 +26,6 @@ double statvfsFreeK(const char* path) {
     struct statvfs fs {};
     EXPECT_EQ(::statvfs(path, &fs), 0);
     return static_cast<double>(fs.f_bfree) * static_cast<double>(fs.f_frsize) / 1024;
-}
-
-// Runs call with standard output captured and returns what it wrote.
-template <typename Call>
-std::string linesOf(Call call) {
-    vnl::test::StdoutCapture capture;
-    capture.start();
-    call();
-    return capture.stop();
 }
 
 TEST(DiskHelper, FileSizeByte) {
@@ -48,7 +40,7 @@ TEST(DiskHelper, FileSizeByte) {
     const Case cases[] = {{"missing", 0, ""}, {"folder", 0, ""}, {"empty", 0, "0\n"}, {"five", 5, "5\n"}};
     for (const Case& c : cases) {
         int size = -1;
-        EXPECT_EQ(linesOf([&] { size = DiskHelper::fileSizeByte(c.path); }), c.line) << c.path;
+        EXPECT_EQ(printedBy([&] { size = DiskHelper::fileSizeByte(c.path); }), c.line) << c.path;
         EXPECT_EQ(size, c.size) << c.path;
     }
 }
@@ -57,7 +49,7 @@ TEST(DiskHelper, FileSizeByteSaturatesAtTheLargestInt) {
     { std::ofstream("big"); }
     fs::resize_file("big", 5ull << 30);  // sparse
     int size = 0;
-    EXPECT_EQ(linesOf([&] { size = DiskHelper::fileSizeByte("big"); }), std::to_string(INT_MAX) + "\n");
+    EXPECT_EQ(printedBy([&] { size = DiskHelper::fileSizeByte("big"); }), std::to_string(INT_MAX) + "\n");
     EXPECT_EQ(size, INT_MAX);
 }
 
@@ -115,18 +107,18 @@ TEST(DiskHelper, IsDiskEnoughByPaths) {
     fs::create_directory("folder");
     writeBytes("folder/f", 2048);
     ResultMsg r;
-    EXPECT_EQ(linesOf([&] { r = DiskHelper::isDiskEnough("missing", "C:\\tmp"); }),
+    EXPECT_EQ(printedBy([&] { r = DiskHelper::isDiskEnough("missing", "C:\\tmp"); }),
               "error, doesn't exist\nerror, doesn't exist\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.message, "路径不合理");
 
-    EXPECT_EQ(linesOf([&] { r = DiskHelper::isDiskEnough("folder", "C:\\tmp"); }), "it's a folder\nit's a folder\n");
+    EXPECT_EQ(printedBy([&] { r = DiskHelper::isDiskEnough("folder", "C:\\tmp"); }), "it's a folder\nit's a folder\n");
     EXPECT_EQ(r.code, 0);
 
-    EXPECT_EQ(linesOf([&] { r = DiskHelper::isDiskEnough("folder/f", "C:\\tmp"); }), "it's a file\n2048\n");
+    EXPECT_EQ(printedBy([&] { r = DiskHelper::isDiskEnough("folder/f", "C:\\tmp"); }), "it's a file\n2048\n");
     EXPECT_EQ(r.code, 0);
 
-    EXPECT_EQ(linesOf([&] { r = DiskHelper::isDiskEnough("folder/f", "tmp"); }), "it's a file\n2048\n");
+    EXPECT_EQ(printedBy([&] { r = DiskHelper::isDiskEnough("folder/f", "tmp"); }), "it's a file\n2048\n");
     EXPECT_EQ(r.message, "路径格式不正确!");
 }
 
@@ -147,7 +139,7 @@ TEST(DiskHelper, PathTypeOnDisk) {
     };
     for (const Case& c : cases) {
         ResultMsg r;
-        EXPECT_EQ(linesOf([&] { r = DiskHelper::pathType_Existed(c.path); }), c.line) << c.path;
+        EXPECT_EQ(printedBy([&] { r = DiskHelper::pathType_Existed(c.path); }), c.line) << c.path;
         EXPECT_EQ(r.code, c.code) << c.path;
         EXPECT_EQ(r.message, "") << c.path;
     }
@@ -169,7 +161,7 @@ TEST(DiskHelper, PathTypeByText) {
     for (const auto& c : cases) {
         std::string lines;
         ResultMsg r;
-        EXPECT_EQ(linesOf([&] { r = DiskHelper::pathType(c.path); }), "") << c.path;
+        EXPECT_EQ(printedBy([&] { r = DiskHelper::pathType(c.path); }), "") << c.path;
         EXPECT_EQ(r.code, c.code) << c.path;
         EXPECT_EQ(r.message, c.message) << c.path;
     }

@@ -7,6 +7,7 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
+#include "support/InstanceRecords.h"
 
 using namespace VarnelSpace;
 
@@ -16,24 +17,16 @@ class BlobValuesTest : public vnl::test::InstanceFixture {
 protected:
     void SetUp() override {
         InstanceFixture::SetUp();
-        int model = addModelVersion("Plant");
+        int model = addModelVersion("Plant").ID;
         int table = addTable(model, "Blobby", "Blobby_1", 1);
         addColumn(table, "Label", "label", 2);
         addColumn(table, "Data", "data", 6);
-        session = createInstance("Plant", 1, "plant.db");
-        ASSERT_NE(session, nullptr);
-        manager = std::make_unique<InstanceDataManager>(session, 0);
+        ASSERT_NO_FATAL_FAILURE(useNewInstance("Plant", 1, "plant.db", 0));
     }
 
     // Queues one row of Blobby_1; the caller commits.
     void queueRow() {
-        ITableData row;
-        row.tableName = "Blobby_1";
-        row.columnCount = 1;
-        row.columnNames[0] = "label";
-        row.columnTypes[0] = 2;
-        row.columnValues[0] = "r";
-        manager->addITableData(row, 0);
+        manager->addITableData(vnl::test::makeRow("Blobby_1", {{"label", 2, "r"}}), 0);
     }
 
     // Writes values into row rowId and reads them back; returns the read array.
@@ -51,9 +44,6 @@ protected:
         delete[] read;
         return result;
     }
-
-    VNLSession* session = nullptr;
-    std::unique_ptr<InstanceDataManager> manager;
 };
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {

@@ -22,7 +22,7 @@ protected:
     // Model Plant version 1: Pump with every kind, Valve with one column; the
     // columns are added interleaved so their catalogue order is visible.
     void addPlant() {
-        model = addModelVersion("Plant");
+        model = addModelVersion("Plant").ID;
         pump = addTable(model, "Pump", "Pump_1", 1);
         int valve = addTable(model, "Valve", "Valve_1", 1);
         addColumn(pump, "Flow", "flow", 3);
@@ -139,7 +139,7 @@ TEST_F(InstanceCreationTest, OnlyKeepSessionOneHandsOutTheSession) {
 }
 
 TEST_F(InstanceCreationTest, EarlyEndsLeaveTheFileAsFarAsItGot) {
-    int model = addModelVersion("Plant");
+    int model = addModelVersion("Plant").ID;
     addModelVersion("Bare");
     int good = addTable(model, "Good", "Good_1", 1);
     addColumn(good, "A", "a", 1);

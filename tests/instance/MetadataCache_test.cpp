@@ -28,7 +28,7 @@ class MetadataCacheTest : public vnl::test::InstanceFixture {
 protected:
     void SetUp() override {
         InstanceFixture::SetUp();
-        model = addModelVersion("Plant");
+        model = addModelVersion("Plant").ID;
         pumpId = addTable(model, "Pump", "Pump_1", 1);
         valveId = addTable(model, "valve", "Valve_1", 1);
         addColumn(pumpId, "Flow", "flow", 3);
@@ -41,7 +41,6 @@ protected:
     int model = 0;
     int pumpId = 0;
     int valveId = 0;
-    VNLSession* session = nullptr;
 };
 
 }  // namespace

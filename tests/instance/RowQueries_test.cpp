@@ -4,42 +4,21 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
+#include "support/InstanceRecords.h"
 
 using namespace VarnelSpace;
+using vnl::test::columnOfKind;
+using vnl::test::makeRow;
+using vnl::test::quietly;
 using vnl::test::StdoutCapture;
 
 namespace {
-
-struct Cell {
-    std::string name;
-    int type;
-    std::string value;
-};
-
-ITableData makeRow(const std::string& table, const std::vector<Cell>& cells) {
-    ITableData row;
-    row.tableName = table;
-    row.columnCount = static_cast<int>(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-        row.columnNames[i] = cells[i].name;
-        row.columnTypes[i] = cells[i].type;
-        row.columnValues[i] = cells[i].value;
-    }
-    return row;
-}
-
-MNormalColumn selected(const std::string& innerName, int dataType) {
-    MNormalColumn column;
-    column.innerName = innerName;
-    column.DataType = dataType;
-    return column;
-}
 
 class RowQueriesTest : public vnl::test::InstanceFixture {
 protected:
     void SetUp() override {
         InstanceFixture::SetUp();
-        int model = addModelVersion("Plant");
+        int model = addModelVersion("Plant").ID;
         tx = addTable(model, "X", "T_X", 1);
         addColumn(tx, "Name", "Name", 2);
         addColumn(tx, "Version", "Version", 1);
@@ -49,9 +28,7 @@ protected:
         int blobby = addTable(model, "Blobby", "Blobby_1", 1);
         addColumn(blobby, "Label", "label", 2);
         addColumn(blobby, "Data", "data", 6);
-        session = createInstance("Plant", 1, "plant.db");
-        ASSERT_NE(session, nullptr);
-        manager = std::make_unique<InstanceDataManager>(session, 1);
+        ASSERT_NO_FATAL_FAILURE(useNewInstance("Plant", 1, "plant.db", 1));
         ASSERT_EQ(manager->metaDataCache.tableList.size(), 3u);
     }
 
@@ -69,12 +46,7 @@ protected:
     // Runs the table form with standard output captured.
     ResultMsg queryTable(const std::string& table, std::list<IQueryCondition> conditions,
                          std::list<ITableData>& rows, IOrderClause* order, std::string* printed = nullptr) {
-        StdoutCapture capture;
-        capture.start();
-        ResultMsg result = manager->getITableData(table, conditions, rows, order);
-        std::string out = capture.stop();
-        if (printed != nullptr) *printed = out;
-        return result;
+        return quietly([&] { return manager->getITableData(table, conditions, rows, order); }, printed);
     }
 
     // The selected columns of T_X in the table form: id, then the cache's order.
@@ -87,8 +59,6 @@ protected:
     }
 
     int tx = 0;
-    VNLSession* session = nullptr;
-    std::unique_ptr<InstanceDataManager> manager;
 };
 
 std::string joined(const std::vector<std::string>& names) {
@@ -203,7 +173,7 @@ TEST_F(RowQueriesTest, ColumnFormReadsTheGivenColumnsWithoutTheCache) {
     std::list<ITableData> rows;
     StdoutCapture capture;
     capture.start();
-    ResultMsg result = plain.getITableData("T_X", {selected("Version", 1), selected("Name", 2)},
+    ResultMsg result = plain.getITableData("T_X", {columnOfKind("Version", 1), columnOfKind("Name", 2)},
                                            {{"Ratio", "<", "1", ""}}, rows, nullptr);
     EXPECT_EQ(capture.stop(), "");
     EXPECT_EQ(result.code, 0) << result.message;
@@ -213,7 +183,7 @@ TEST_F(RowQueriesTest, ColumnFormReadsTheGivenColumnsWithoutTheCache) {
     EXPECT_EQ(rows.front().columnValues[1], "Zed");
 
     // Leaving the blob column out reads a table that has one.
-    EXPECT_EQ(plain.getITableData("Blobby_1", {selected("label", 2)}, {}, rows, nullptr).code, 0);
+    EXPECT_EQ(plain.getITableData("Blobby_1", {columnOfKind("label", 2)}, {}, rows, nullptr).code, 0);
     EXPECT_EQ(rows.back().columnValues[0], "only");
 }
 
@@ -227,9 +197,9 @@ TEST_F(RowQueriesTest, FailingQueriesAddNothing) {
         IOrderClause* order;
     };
     const std::vector<Case> cases = {
-        {"T_Missing", {selected("Name", 2)}, nullptr},
-        {"T_X", {selected("Nope", 2)}, nullptr},
-        {"T_X", {selected("Name", 2)}, &blank},  // " order by  " is not SQL
+        {"T_Missing", {columnOfKind("Name", 2)}, nullptr},
+        {"T_X", {columnOfKind("Nope", 2)}, nullptr},
+        {"T_X", {columnOfKind("Name", 2)}, &blank},  // " order by  " is not SQL
     };
     for (const Case& c : cases) {
         ResultMsg result = manager->getITableData(c.table, c.columns, {}, rows, c.order);
@@ -248,26 +218,22 @@ TEST_F(RowQueriesTest, SelectionsBeyondEightyColumnsAreRefused) {
     row.columnCount = 80;
     for (int i = 0; i < 80; ++i) {
         std::string name = "c" + std::to_string(i);
-        wide.push_back(selected(name, 1));
-        selection.push_back(selected(name, 1));
+        wide.push_back(columnOfKind(name, 1));
+        selection.push_back(columnOfKind(name, 1));
         row.columnNames[i] = name;
         row.columnTypes[i] = 1;
         row.columnValues[i] = std::to_string(i);
     }
     MTable table;
     table.innerName = "Wide";
-    {
-        StdoutCapture quiet;
-        quiet.start();
-        ASSERT_EQ(manager->addMTableInstance(table, wide).code, 0);
-    }
+    ASSERT_EQ(quietly([&] { return manager->addMTableInstance(table, wide); }).code, 0);
     insert(row);
     std::list<ITableData> rows;
     ASSERT_EQ(manager->getITableData("Wide", selection, {}, rows, nullptr).code, 0);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front().columnValues[79], "79");
 
-    selection.push_back(selected("c0", 1));
+    selection.push_back(columnOfKind("c0", 1));
     ResultMsg refused = manager->getITableData("Wide", selection, {}, rows, nullptr);
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.message.find("80"), std::string::npos) << refused.message;
@@ -295,7 +261,7 @@ TEST_F(RowQueriesTest, WithoutASessionNothingRuns) {
     ResultMsg result = detached.getITableData("T_X", {}, rows, nullptr);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, "_pSession = NULL !");
-    result = detached.getITableData("T_X", {selected("Name", 2)}, {}, rows, nullptr);
+    result = detached.getITableData("T_X", {columnOfKind("Name", 2)}, {}, rows, nullptr);
     EXPECT_EQ(result.message, "_pSession = NULL !");
     EXPECT_TRUE(rows.empty());
 }

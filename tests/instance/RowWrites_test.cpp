@@ -5,32 +5,16 @@
 #include <sstream>
 
 #include "VarnelSpace/VarnelSpace.h"
+#include "support/InstanceRecords.h"
 #include "support/SqliteProbe.h"
 #include "support/TempDirTest.h"
 
 using namespace VarnelSpace;
+using vnl::test::makeRow;
 using vnl::test::queryFile;
 using vnl::test::Rows;
 
 namespace {
-
-struct Column {
-    std::string name;
-    int type;
-    std::string value;
-};
-
-ITableData makeRow(const std::string& table, const std::vector<Column>& columns) {
-    ITableData row;
-    row.tableName = table;
-    row.columnCount = static_cast<int>(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        row.columnNames[i] = columns[i].name;
-        row.columnTypes[i] = columns[i].type;
-        row.columnValues[i] = columns[i].value;
-    }
-    return row;
-}
 
 IQueryCondition condition(std::string column, std::string op, std::string value, std::string connector) {
     IQueryCondition c;
@@ -56,11 +40,7 @@ protected:
         delete session;
     }
     ResultMsg commitQuietly() {
-        vnl::test::StdoutCapture capture;
-        capture.start();
-        ResultMsg result = session->commit();
-        capture.stop();
-        return result;
+        return vnl::test::quietly([&] { return session->commit(); });
     }
 
     VNLService service;

@@ -5,54 +5,33 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
+#include "support/InstanceRecords.h"
 
 using namespace VarnelSpace;
 using vnl::test::columnNames;
+using vnl::test::columnOfKind;
 using vnl::test::execFile;
 using vnl::test::queryFile;
+using vnl::test::quietly;
 using vnl::test::Rows;
-using vnl::test::StdoutCapture;
 
 namespace {
-
-MNormalColumn column(const std::string& innerName, int dataType) {
-    MNormalColumn c;
-    c.innerName = innerName;
-    c.DataType = dataType;
-    return c;
-}
 
 class SchemaChangesTest : public vnl::test::InstanceFixture {
 protected:
     void SetUp() override {
         InstanceFixture::SetUp();
-        session = openSession("inst.db");
-        ASSERT_NE(session, nullptr);
-        manager = std::make_unique<InstanceDataManager>(session, 0);
+        ASSERT_NO_FATAL_FAILURE(useFile("inst.db", 0));
         MTable table;
         table.innerName = "T_X";
-        ASSERT_EQ(quietly([&] { return manager->addMTableInstance(
-                      table, {column("a", 1), column("b", 2), column("c", 3), column("d", 6)}); })
-                      .code,
-                  0);
-    }
-
-    // Runs a change with standard output captured; printed receives the batch.
-    ResultMsg quietly(const std::function<ResultMsg()>& change, std::string* printed = nullptr) {
-        StdoutCapture capture;
-        capture.start();
-        ResultMsg result = change();
-        std::string out = capture.stop();
-        if (printed != nullptr) *printed = out;
-        return result;
+        const std::list<MNormalColumn> columns = {columnOfKind("a", 1), columnOfKind("b", 2),
+                                                  columnOfKind("c", 3), columnOfKind("d", 6)};
+        ASSERT_EQ(quietly([&] { return manager->addMTableInstance(table, columns); }).code, 0);
     }
 
     Rows schemaOf(const std::string& table) {
         return queryFile("inst.db", "select name, type, pk from pragma_table_info('" + table + "')");
     }
-
-    VNLSession* session = nullptr;
-    std::unique_ptr<InstanceDataManager> manager;
 };
 
 }  // namespace
@@ -74,7 +53,7 @@ TEST_F(SchemaChangesTest, ColumnInfoListsEveryColumnButId) {
 }
 
 TEST_F(SchemaChangesTest, StatementsAndTheirEffects) {
-    MNormalColumn text = column("e", 2);
+    MNormalColumn text = columnOfKind("e", 2);
     text.MaxLength = 40;
     struct Case {
         std::string what;
@@ -84,9 +63,9 @@ TEST_F(SchemaChangesTest, StatementsAndTheirEffects) {
     const std::vector<Case> cases = {
         {"add text", [&] { return manager->addNormalColumnInstance("T_X", text); },
          "alter table T_X add column e varchar(40);"},
-        {"add kind 4", [&] { return manager->addNormalColumnInstance("T_X", column("f", 4)); },
+        {"add kind 4", [&] { return manager->addNormalColumnInstance("T_X", columnOfKind("f", 4)); },
          "alter table T_X add column f blob ;"},
-        {"add kind 5", [&] { return manager->addNormalColumnInstance("T_X", column("g", 5)); },
+        {"add kind 5", [&] { return manager->addNormalColumnInstance("T_X", columnOfKind("g", 5)); },
          "alter table T_X add column g blob ;"},
         {"rename column", [&] { return manager->renameNormalColumnInstance("T_X", "a", "a2"); },
          "alter table T_X rename column a to a2;"},
@@ -112,8 +91,8 @@ TEST_F(SchemaChangesTest, StatementsAndTheirEffects) {
 
 TEST_F(SchemaChangesTest, RefusalsComeBackFromTheCommit) {
     const std::vector<std::pair<std::string, std::function<ResultMsg()>>> cases = {
-        {"empty inner name", [&] { return manager->addNormalColumnInstance("T_X", column("", 1)); }},
-        {"existing column", [&] { return manager->addNormalColumnInstance("T_X", column("a", 1)); }},
+        {"empty inner name", [&] { return manager->addNormalColumnInstance("T_X", columnOfKind("", 1)); }},
+        {"existing column", [&] { return manager->addNormalColumnInstance("T_X", columnOfKind("a", 1)); }},
         {"rename missing column", [&] { return manager->renameNormalColumnInstance("T_X", "zz", "y"); }},
         {"rename missing table", [&] { return manager->renameTableInstance("T_None", "T_Y"); }},
         {"drop missing table", [&] { return manager->delTableInstance("T_None"); }},
@@ -188,7 +167,7 @@ TEST_F(SchemaChangesTest, LengthChangeTouchesNothingAndTheCacheStaysAsLoaded) {
     cached.ID = 1;
     cached.innerName = "T_X";
     manager->metaDataCache.tableList.push_back(cached);
-    quietly([&] { return manager->addNormalColumnInstance("T_X", column("e", 1)); });
+    quietly([&] { return manager->addNormalColumnInstance("T_X", columnOfKind("e", 1)); });
     quietly([&] { return manager->renameTableInstance("T_X", "T_Z"); });
     EXPECT_EQ(manager->metaDataCache.tableList.back().innerName, "T_X");
     EXPECT_TRUE(manager->metaDataCache.columnList.empty());
@@ -199,7 +178,7 @@ TEST_F(SchemaChangesTest, WithoutASessionNothingIsDereferenced) {
     std::list<MNormalColumn> columns;
     const std::vector<ResultMsg> results = {
         detached.renameTableInstance("T_X", "T_Y"),
-        detached.addNormalColumnInstance("T_X", column("e", 1)),
+        detached.addNormalColumnInstance("T_X", columnOfKind("e", 1)),
         detached.renameNormalColumnInstance("T_X", "a", "b"),
         detached.delTableInstance("T_X"),
         detached.delNormalColumnInstance("T_X", "a"),

@@ -1,21 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "VarnelSpace/VarnelSpace.h"
+#include "support/InstanceRecords.h"
 #include "support/SqliteProbe.h"
 #include "support/TempDirTest.h"
 
 using namespace VarnelSpace;
-using vnl::test::StdoutCapture;
+using vnl::test::columnOfKind;
+using vnl::test::quietly;
 
 namespace {
-
-MNormalColumn column(std::string innerName, int dataType, std::string name = "") {
-    MNormalColumn c;
-    c.innerName = std::move(innerName);
-    c.Name = std::move(name);
-    c.DataType = dataType;
-    return c;
-}
 
 class TableBuilderTest : public ::testing::Test {
 protected:
@@ -25,10 +19,8 @@ protected:
     // Builds the table and returns the statement that the commit printed.
     std::string build(const MTable& table, const std::list<MNormalColumn>& columns, ResultMsg* result = nullptr) {
         InstanceDataManager manager(session, 0);
-        StdoutCapture capture;
-        capture.start();
-        ResultMsg made = manager.addMTableInstance(table, columns);
-        std::string printed = capture.stop();
+        std::string printed;
+        ResultMsg made = quietly([&] { return manager.addMTableInstance(table, columns); }, &printed);
         if (result) *result = made;
         if (!printed.empty() && printed.back() == '\n') printed.pop_back();
         return printed;
@@ -48,9 +40,9 @@ MTable table(std::string innerName, std::string name = "") {
 }  // namespace
 
 TEST_F(TableBuilderTest, ExampleStatementCharacterForCharacter) {
-    MNormalColumn c = column("c", 3);
+    MNormalColumn c = columnOfKind("c", 3);
     ResultMsg result;
-    std::string sql = build(table("T_X"), {column("a", 1), column("b", 2), c, column("d", 6)}, &result);
+    std::string sql = build(table("T_X"), {columnOfKind("a", 1), columnOfKind("b", 2), c, columnOfKind("d", 6)}, &result);
     EXPECT_EQ(sql,
               "CREATE TABLE T_X( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, a integer(3),  "
               "b varchar(256),  c real(256,3),  d  BLOB );");
@@ -72,7 +64,7 @@ TEST_F(TableBuilderTest, KindTable) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        MNormalColumn col = column("k", c.dataType);
+        MNormalColumn col = columnOfKind("k", c.dataType);
         col.MaxLength = c.maxLength;
         col.NumPresision = c.numPresision;
         std::string name = "K" + std::to_string(n++);
@@ -84,22 +76,22 @@ TEST_F(TableBuilderTest, KindTable) {
 
 TEST_F(TableBuilderTest, NamesFallBackAndTrim) {
     // Inner names are trimmed; an empty one falls back to Name, spaces kept.
-    EXPECT_EQ(build(table("  T_A  "), {column("  a  ", 1), column("", 2, "info ")}),
+    EXPECT_EQ(build(table("  T_A  "), {columnOfKind("  a  ", 1), columnOfKind("", 2, "info ")}),
               "CREATE TABLE T_A( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, a integer(3),  info  varchar(256));");
     EXPECT_EQ(build(table("   ", "T_B"), {}), "CREATE TABLE T_B( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT );");
 }
 
 TEST_F(TableBuilderTest, DatabaseRefusalComesBackFromTheCommit) {
     ResultMsg first;
-    build(table("T_D"), {column("a", 1)}, &first);
+    build(table("T_D"), {columnOfKind("a", 1)}, &first);
     EXPECT_EQ(first.code, 0);
     ResultMsg again;
-    build(table("T_D"), {column("a", 1)}, &again);
+    build(table("T_D"), {columnOfKind("a", 1)}, &again);
     EXPECT_NE(again.code, 0);
     EXPECT_NE(again.message.find("already exists"), std::string::npos) << again.message;
 
     ResultMsg repeated;
-    build(table("T_E"), {column("a", 1), column("a", 2)}, &repeated);
+    build(table("T_E"), {columnOfKind("a", 1), columnOfKind("a", 2)}, &repeated);
     EXPECT_NE(repeated.code, 0);
     EXPECT_TRUE(vnl::test::queryFile("built.db", "select name from sqlite_master where name='T_E'").empty());
 }

@@ -9,8 +9,8 @@ using namespace VarnelSpace;
 using vnl::test::columnNames;
 using vnl::test::execFile;
 using vnl::test::queryFile;
+using vnl::test::quietly;
 using vnl::test::Rows;
-using vnl::test::StdoutCapture;
 
 namespace {
 
@@ -20,28 +20,21 @@ class VersionUpgradeTest : public vnl::test::InstanceFixture {
 protected:
     void SetUp() override {
         InstanceFixture::SetUp();
-        int v1 = addModelVersion("Plant");
+        int v1 = addModelVersion("Plant").ID;
         pumpId = addTable(v1, "Pump", "Pump_1", 1);
         addColumn(pumpId, "Flow", "flow", 1);
         addColumn(pumpId, "Label", "label", 2);
         int old = addTable(v1, "Old", "Old_1", 1);
         addColumn(old, "X", "x", 1);
-        session = createInstance("Plant", 1, "plant.db");
-        ASSERT_NE(session, nullptr);
+        ASSERT_NO_FATAL_FAILURE(useNewInstance("Plant", 1, "plant.db", 1));
         execFile("plant.db", "insert into Pump_1(flow, label) values(7, 'kept');");
-        manager = std::make_unique<InstanceDataManager>(session, 1);
         ASSERT_EQ(manager->instanceInfo.Version, 1);
-        v2 = addModelVersion("Plant");
-        linkTable(v2, pumpId);
+        v2 = addModelVersion("Plant").ID;
+        linkTable(pumpId, v2);
     }
 
     ResultMsg upgrade(int target, std::string* printed = nullptr) {
-        StdoutCapture capture;
-        capture.start();
-        ResultMsg result = manager->upgradeVersion(target);
-        std::string out = capture.stop();
-        if (printed != nullptr) *printed = out;
-        return result;
+        return quietly([&] { return manager->upgradeVersion(target); }, printed);
     }
 
     std::string fileVersion() {
@@ -86,8 +79,6 @@ protected:
 
     int pumpId = 0;
     int v2 = 0;
-    VNLSession* session = nullptr;
-    std::unique_ptr<InstanceDataManager> manager;
 };
 
 size_t count(const std::string& text, const std::string& part) {
@@ -262,10 +253,7 @@ TEST_F(VersionUpgradeTest, AFailedVersionRecordUndoesTheSchemaSteps) {
 TEST_F(VersionUpgradeTest, AnEmptyCacheIsLoadedFirst) {
     addColumn(pumpId, "Speed", "speed", 1, 2);
     InstanceDataManager fresh(session, 0);
-    StdoutCapture capture;
-    capture.start();
-    ResultMsg result = fresh.upgradeVersion(2);
-    capture.stop();
+    ResultMsg result = quietly([&] { return fresh.upgradeVersion(2); });
     EXPECT_EQ(result.code, 0) << result.message;
     EXPECT_EQ(fresh.instanceInfo.Version, 2);
     EXPECT_EQ(fileVersion(), "2");
