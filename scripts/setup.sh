@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git sqlite3 libsqlite3-dev
-          libeasyloggingpp-dev googletest libgtest-dev uuid-dev libbenchmark-dev valgrind)
+          libeasyloggingpp-dev googletest libgtest-dev uuid-dev libbenchmark-dev valgrind
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,4 +15,5 @@ ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs" || status=
 echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs" || status=1
+"$root/scripts/fuzz.sh" all 15 || status=1
 exit $status
