@@ -164,6 +164,20 @@ TEST_F(BadFiles, FileThatIsNoDatabaseFailsEveryOperationAndStaysAsItWas) {
     EXPECT_EQ(fileBytes("junk.db"), before);
 }
 
+TEST_F(BadFiles, ValueWithANulByteFailsItsWholeBatch) {
+    makeStoredFile("rows.db");
+    VNLSession* session = nullptr;
+    ASSERT_EQ(service.createSession("rows.db", session).code, 0);
+    queueRows(session, 3, 2);
+    InstanceDataManager data(session, 0);
+    data.addITableData(rowOf("Rows", {{"Seq", 1, "5"}, {"Label", 2, std::string("cut\0off", 7)}}), 0);
+    ResultMsg written = quietCommit(session);
+    EXPECT_EQ(written.code, SQLITE_MISUSE);
+    EXPECT_EQ(written.message.rfind("SQL text holds a NUL byte SQL:insert into Rows", 0), 0u) << utf8(written.message);
+    delete session;
+    expectStored("rows.db");
+}
+
 TEST_F(BadFiles, DamagedPagesFailTheirTableAndKeepTheOthers) {
     VNLSession* session = nullptr;
     ASSERT_EQ(service.createSession("damaged.db", session).code, 0);
