@@ -10,6 +10,7 @@
 
 #include "faults/ChildProcess.h"
 #include "faults/FaultSupport.h"
+#include "support/CatalogueBuilder.h"
 #include "support/SqliteProbe.h"
 #include "support/TempDirTest.h"
 
@@ -54,14 +55,12 @@ protected:
         ASSERT_EQ(service.createSession(service.catalogPath(), catalogue).code, 0);
         MetaDataManager meta(catalogue);
         meta.createMetaDataDBTables();
+        vnl::test::CatalogueBuilder build(meta);
 
-        MEntityModel model;
-        model.Name = "Plant";
-        ASSERT_EQ(meta.addEntityModel(model).code, 0);
-        const int pump = addTable(meta, model.ID, "Pump", "Pump_1", 1);
-        addColumn(meta, pump, "flow", 1, 1);
-        addColumn(meta, pump, "label", 2, 1);
-        ASSERT_EQ(meta.lockEntityModelVersion(model.ID).code, 0);
+        const int v1 = build.addModelVersion("Plant").ID;
+        const int pump = build.addTable(v1, "Pump", "Pump_1", 1, 1);
+        build.addColumn(pump, "flow", "flow", 1);
+        build.addColumn(pump, "label", "label", 2);
 
         InstanceDataManager creator(catalogue, 0);
         IEntityModel info;
@@ -76,18 +75,12 @@ protected:
                             "insert into Pump_1(flow, label) values(1, 'one'), (2, 'two'), (3, 'three');"
                             "delete from Pump_1 where flow = 2;");
 
-        MEntityModel next;
-        next.Name = "Plant";
-        ASSERT_EQ(meta.addEntityModel(next).code, 0);
-        ASSERT_EQ(next.Version, 2);
-        MTable linked;
-        meta.getMTableById(pump, linked);
-        linked.T_M_EntityModelID = next.ID;
-        ASSERT_EQ(meta.addMTable(linked).code, 0);
-        addColumn(meta, pump, "speed", 1, 2);
-        addColumn(meta, pump, "note", 2, 2);
-        const int valve = addTable(meta, next.ID, "Valve", "Valve_2", 2);
-        addColumn(meta, valve, "size", 3, 2);
+        const int v2 = build.addModelVersion("Plant").ID;
+        build.linkTable(pump, v2);
+        build.addColumn(pump, "speed", "speed", 1, 2);
+        build.addColumn(pump, "note", "note", 2, 2);
+        const int valve = build.addTable(v2, "Valve", "Valve_2", 2, 2);
+        build.addColumn(valve, "size", "size", 3, 2);
         delete catalogue;
         catalogue = nullptr;
         quiet.stop();
@@ -99,34 +92,6 @@ protected:
     void TearDown() override {
         for (VNLSession* session : sessions) delete session;
         delete catalogue;
-    }
-
-    static int addTable(MetaDataManager& meta, int modelId, const std::string& name,
-                        const std::string& innerName, int addVersion) {
-        MTable table;
-        table.Name = name;
-        table.innerName = innerName;
-        table.Version = addVersion;
-        table.addVersion = addVersion;
-        table.T_M_EntityModelID = modelId;
-        ResultMsg added = meta.addMTable(table);
-        EXPECT_EQ(added.code, 0) << utf8(added.message);
-        return StringHelper::string2int(added.message);
-    }
-
-    static void addColumn(MetaDataManager& meta, int tableId, const std::string& name, int kind,
-                          int addVersion) {
-        MNormalColumn column;
-        column.Name = name;
-        column.innerName = name;
-        column.DataType = kind;
-        column.MaxLength = 50;
-        column.NumPresision = 2;
-        column.Version = addVersion;
-        column.addVersion = addVersion;
-        column.T_M_EntityTableID = tableId;
-        ResultMsg added = meta.addMNormalColumn(column);
-        EXPECT_EQ(added.code, 0) << utf8(added.message);
     }
 
     // A session on path, closed at the end of the test.
