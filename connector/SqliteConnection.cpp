@@ -14,7 +14,7 @@ constexpr int kCommitRetryPauseMs = 10;
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(DatabaseHandle db) : _db(std::move(db)) {}
+SqliteConnection::SqliteConnection(DatabaseHandle db) : _db(std::move(db)), _cache(_db.get()) {}
 
 int SqliteConnection::createStatement(StatementI** statement) {
     if (statement == nullptr) return SQLITE_MISUSE;
@@ -55,7 +55,9 @@ int SqliteConnection::commitTransaction() { return commit().code; }
 
 int SqliteConnection::rollbackTransaction() { return rollbackIfOpen().code; }
 
-ResultMsg SqliteConnection::executeSql(std::string sql) {
+ResultMsg SqliteConnection::executeSql(std::string sql) { return executeSqlInPlace(sql); }
+
+ResultMsg SqliteConnection::executeSqlInPlace(const std::string& sql) {
     if (holdsNul(sql)) return nulFailure();
     if (inTransaction()) return runBatch(sql);
 
@@ -72,6 +74,12 @@ ResultMsg SqliteConnection::executeSql(std::string sql) {
 }
 
 ResultMsg SqliteConnection::runBatch(const std::string& sql) {
+    // Cached statements may hold pointers into sql until this returns.
+    struct BindingsRelease {
+        StatementCache& cache;
+        ~BindingsRelease() { cache.releaseBindings(); }
+    } release{_cache};
+
     // Only the last statement's first row is used, so every statement is
     // stepped to its first row at most: a batch of inserts each followed by
     // a query over the whole table stays linear.
@@ -80,25 +88,31 @@ ResultMsg SqliteConnection::runBatch(const std::string& sql) {
     bool lastHadRow = false;
     const char* next = sql.c_str();
     while (*next != '\0') {
-        StatementHandle statement;
+        StatementHandle owned;
         const char* statementStart = next;
-        result = prepare(_db.get(), statementStart, statement, &next);
-        if (result.code != 0) return result;
-        if (!statement) continue;  // white space or comments only
-        if (isTransactionStatement(statementStart, next)) {
-            return failure(SQLITE_ERROR,
-                           "transaction statements are not allowed in a batch: " +
-                               std::string(statementStart, next));
+        sqlite3_stmt* statement = _cache.prepared(statementStart, &next);
+        if (statement == nullptr) {
+            result = prepare(_db.get(), statementStart, owned, &next);
+            if (result.code != 0) return result;
+            if (!owned) continue;  // white space or comments only
+            if (isTransactionStatement(statementStart, next)) {
+                return failure(SQLITE_ERROR,
+                               "transaction statements are not allowed in a batch: " +
+                                   std::string(statementStart, next));
+            }
+            statement = owned.get();
         }
-        int rc = sqlite3_step(statement.get());
+        int rc = sqlite3_step(statement);
         result = check(_db.get(), rc);
-        if (result.code != 0) return result;
         lastHadRow = rc == SQLITE_ROW;
         if (lastHadRow) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
             lastValue.assign(text != nullptr ? text : "",
-                             text != nullptr ? static_cast<size_t>(sqlite3_column_bytes(statement.get(), 0)) : 0);
+                             text != nullptr ? static_cast<size_t>(sqlite3_column_bytes(statement, 0)) : 0);
         }
+        // A cached statement is kept for the next use; its error was read above.
+        if (!owned) sqlite3_reset(statement);
+        if (result.code != 0) return result;
     }
     if (lastHadRow) {
         result.message = std::move(lastValue);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SqliteHandles.h"
+#include "StatementCache.h"
 #include "VarnelSpace/SqliteVNI.h"
 
 namespace VarnelSpace::sqlite {
@@ -24,7 +25,10 @@ public:
     int rollbackTransaction() override;
     // Runs the text inside the open transaction, or inside one of its own when
     // none is open. Refuses NUL bytes and transaction statements in the text.
+    // The inserts of row writes and their row-id queries run through cached
+    // prepared statements, with the same outcome as running their text.
     ResultMsg executeSql(std::string sql) override;
+    ResultMsg executeSqlInPlace(const std::string& sql) override;
 
 private:
     ResultMsg runBatch(const std::string& sql);
@@ -34,6 +38,8 @@ private:
     bool inTransaction() const;
 
     DatabaseHandle _db;
+    // Declared after the database: its statements are finalized first.
+    StatementCache _cache;
 };
 
 }  // namespace VarnelSpace::sqlite

@@ -4,10 +4,16 @@
 
 namespace VarnelSpace::sqlite {
 
-SqliteResultSet::SqliteResultSet(StatementHandle statement) : _statement(std::move(statement)) {}
+SqliteResultSet::SqliteResultSet(StatementHandle statement, bool hasFirstRow)
+    : _statement(std::move(statement)), _hasFirstRow(hasFirstRow) {}
 
 bool SqliteResultSet::next() {
     if (_ended) return false;
+    if (_firstStepPending) {
+        _firstStepPending = false;
+        _ended = !_hasFirstRow;
+        return _hasFirstRow;
+    }
     // A step error ends the rows like the last row does.
     if (sqlite3_step(_statement.get()) == SQLITE_ROW) return true;
     _ended = true;
@@ -15,6 +21,7 @@ bool SqliteResultSet::next() {
 }
 
 int SqliteResultSet::columnIndex(int column) const {
+    if (_firstStepPending) return -1;
     if (column < 1 || column > sqlite3_data_count(_statement.get())) return -1;
     return column - 1;
 }

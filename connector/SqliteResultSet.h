@@ -5,12 +5,14 @@
 
 namespace VarnelSpace::sqlite {
 
-// The rows of one prepared query. Owns the statement; made positioned before
-// the first row. Getters read the current row; with no current row or a
-// column out of range they give 0 or an empty text.
+// The rows of one query whose first step has been taken (so that a failure
+// to read, such as a locked or damaged file, is reported by the query
+// itself). Owns the statement; next() first moves onto that first row.
+// Getters read the current row; with no current row or a column out of range
+// they give 0 or an empty text.
 class SqliteResultSet final : public ResultSetI {
 public:
-    explicit SqliteResultSet(StatementHandle statement);
+    SqliteResultSet(StatementHandle statement, bool hasFirstRow);
 
     // Steps to the next row. Once the rows have ended (or a step failed) it
     // keeps returning false rather than starting the query again.
@@ -24,6 +26,8 @@ private:
     int columnIndex(int column) const;
 
     StatementHandle _statement;
+    bool _firstStepPending = true;
+    bool _hasFirstRow;
     bool _ended = false;
 };
 

@@ -27,7 +27,10 @@ ResultMsg SqliteStatement::executeQuery(ResultSetI** resultSet) {
     ResultMsg result = prepare(_db, _sql.c_str(), statement);
     if (result.code != 0) return result;
     if (!statement) return failure(SQLITE_MISUSE, "SQL text holds no statement");
-    *resultSet = new SqliteResultSet(std::move(statement));
+    // The first step is taken here: a file that cannot be read fails the query.
+    int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return check(_db, rc);
+    *resultSet = new SqliteResultSet(std::move(statement), rc == SQLITE_ROW);
     return result;
 }
 

@@ -39,7 +39,8 @@ ResultMsg VNLSession::commit() {
     std::cout.write(sql.data(), static_cast<std::streamsize>(sql.size()));
     std::cout << std::endl;
 
-    result = _pConnection->executeSql(sql);
+    // Read in place: a bulk batch is not held twice.
+    result = _pConnection->executeSqlInPlace(sql);
     if (result.code == 0) {
         // A batch whose COMMIT fails is not stored: report it rather than success.
         int committed = _pConnection->commitTransaction();

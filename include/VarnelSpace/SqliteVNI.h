@@ -58,6 +58,10 @@ public:
     // failure. On success, when the last statement returned a row, the
     // message is the value of its first column followed by ";".
     virtual ResultMsg executeSql(std::string sql) = 0;
+    // Runs sql exactly as executeSql does, reading the caller's text in place
+    // rather than a copy of it, so a large batch is not held twice. The
+    // default hands a copy to executeSql.
+    virtual ResultMsg executeSqlInPlace(const std::string& sql) { return executeSql(sql); }
 };
 
 class SQLITEVNI_API ConnProviderSqlite {

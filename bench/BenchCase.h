@@ -1,0 +1,58 @@
+#pragma once
+
+// Registration of the benchmark cases. A case is one variant of one piece of
+// work at one size: the library, or a raw twin doing the same work on the
+// same rows. The final table pairs every twin with the library of its group.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vnl::bench {
+
+constexpr const char* kLibrary = "library";
+
+// Measures only what lies between start() and stop(); set-up stays outside.
+class Stopwatch {
+public:
+    void start() { _begin = std::chrono::steady_clock::now(); }
+    void stop() { _seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - _begin).count(); }
+    double seconds() const { return _seconds; }
+
+private:
+    std::chrono::steady_clock::time_point _begin;
+    double _seconds = 0;
+};
+
+// What one run of a case hands back besides its time: named values, shown
+// as counters and in the memory lines of the table.
+using Extras = std::map<std::string, double>;
+
+// The body runs the work once on rows rows, timing it with the stopwatch.
+using CaseBody = std::function<void(std::size_t rows, Stopwatch& watch, Extras& extras)>;
+
+// Registers group/variant/rows, run iterations times.
+void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
+             CaseBody body);
+
+// The sizes of the write and query cases, with the iterations each gets.
+struct Size {
+    std::size_t rows;
+    int iterations;
+};
+extern const Size kRowSizes[3];
+
+// Each file of cases registers itself through one of these.
+void registerRowWriteCases();
+void registerRowQueryCases();
+void registerBlobCases();
+void registerSchemaCases();
+
+}  // namespace vnl::bench
+
+namespace vnl::bench {
+// Keeps the compiler from dropping work whose result is otherwise unused.
+void keepValue(double value);
+}  // namespace vnl::bench

@@ -1,0 +1,135 @@
+// Bulk row writes: N rows queued with addITableData and committed once,
+// against raw sqlite3_exec of the same text and one raw prepared insert.
+
+#include "BenchCase.h"
+#include "BenchData.h"
+#include "BenchEnv.h"
+#include "RawSqlite.h"
+
+using namespace VarnelSpace;
+
+namespace vnl::bench {
+namespace {
+
+constexpr const char* kWorkFile = "bench_work.db";
+constexpr const char* kRowIdQuery = "select distinct last_insert_rowid() as rowid from T_Rows";
+
+ITableData rowTemplate() {
+    ITableData row;
+    row.tableName = kRowsTable;
+    row.columnCount = kRowColumns;
+    for (int c = 0; c < kRowColumns; ++c) {
+        row.columnNames[c] = kRowColumnNames[c];
+        row.columnTypes[c] = kRowColumnKinds[c];
+    }
+    return row;
+}
+
+void expectRows(const std::string& path, std::size_t count) {
+    RawDatabase db(path);
+    RawStatement counted(db, "select count(*) from T_Rows");
+    counted.step();
+    if (static_cast<std::size_t>(sqlite3_column_int64(counted.get(), 0)) != count) fail("row count of " + path);
+}
+
+void libraryWrites(std::size_t count, int withRowIdQuery, Stopwatch& watch, Extras& extras) {
+    copyFile(emptyInstanceFile(), kWorkFile);
+    VNLSession* session = openSession(kWorkFile);
+    const auto& values = rowValues(count);
+    ResultMsg committed;
+    {
+        InstanceDataManager manager(session, 0);
+        ITableData row = rowTemplate();
+        resetPeakMemory();
+        const double before = static_cast<double>(residentBytes());
+        watch.start();
+        for (std::size_t i = 0; i < count; ++i) {
+            for (int c = 0; c < kRowColumns; ++c) row.columnValues[c] = values[i].text[c];
+            manager.addITableData(row, withRowIdQuery);
+        }
+        extras["text_bytes"] = static_cast<double>(session->pendingSql().size());
+        extras["queued_peak_bytes"] = static_cast<double>(peakResidentBytes()) - before;
+        committed = session->commit();
+        watch.stop();
+        extras["peak_bytes"] = static_cast<double>(peakResidentBytes()) - before;
+    }
+    delete session;
+    if (committed.code != 0) fail("commit: " + committed.message.substr(0, 200));
+    if (withRowIdQuery == 1 && committed.message != std::to_string(count) + ";") fail("row id " + committed.message);
+    expectRows(kWorkFile, count);
+    removeFile(kWorkFile);
+}
+
+void rawExec(std::size_t count, bool withRowIdQuery, Stopwatch& watch) {
+    copyFile(emptyInstanceFile(), kWorkFile);
+    const std::string sql = insertText(count, withRowIdQuery);
+    {
+        RawDatabase db(kWorkFile);
+        watch.start();
+        db.exec("BEGIN IMMEDIATE");
+        db.exec(sql);
+        db.exec("COMMIT");
+        watch.stop();
+    }
+    expectRows(kWorkFile, count);
+    removeFile(kWorkFile);
+}
+
+void bindRow(sqlite3_stmt* insert, const RowValues& row) {
+    sqlite3_bind_int64(insert, 1, row.first);
+    sqlite3_bind_text(insert, 2, row.text[1].data(), static_cast<int>(row.text[1].size()), SQLITE_STATIC);
+    sqlite3_bind_double(insert, 3, row.third);
+    sqlite3_bind_text(insert, 4, row.text[3].data(), static_cast<int>(row.text[3].size()), SQLITE_STATIC);
+    sqlite3_bind_int64(insert, 5, row.fifth);
+    sqlite3_bind_text(insert, 6, row.text[5].data(), static_cast<int>(row.text[5].size()), SQLITE_STATIC);
+}
+
+void rawPrepared(std::size_t count, bool withRowIdQuery, Stopwatch& watch) {
+    copyFile(emptyInstanceFile(), kWorkFile);
+    const auto& values = rowValues(count);
+    {
+        RawDatabase db(kWorkFile);
+        watch.start();
+        RawStatement insert(db, "insert into T_Rows(c1,c2,c3,c4,c5,c6) values(?,?,?,?,?,?)");
+        RawStatement rowId(db, kRowIdQuery);
+        db.exec("BEGIN IMMEDIATE");
+        for (std::size_t i = 0; i < count; ++i) {
+            bindRow(insert.get(), values[i]);
+            insert.step();
+            insert.reset();
+            if (withRowIdQuery) {
+                rowId.step();
+                rowId.reset();
+            }
+        }
+        db.exec("COMMIT");
+        watch.stop();
+    }
+    expectRows(kWorkFile, count);
+    removeFile(kWorkFile);
+}
+
+}  // namespace
+
+void registerRowWriteCases() {
+    for (const Size& size : kRowSizes) {
+        const char* group = "bulk writes";
+        addCase(group, kLibrary, size.rows, size.iterations,
+                [](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, 0, w, e); });
+        addCase(group, "raw sqlite3_exec same text", size.rows, size.iterations,
+                [](std::size_t n, Stopwatch& w, Extras&) { rawExec(n, false, w); });
+        addCase(group, "raw prepared insert", size.rows, size.iterations,
+                [](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, false, w); });
+    }
+    for (const Size& size : kRowSizes) {
+        const char* group = "writes with row-id query";
+        addCase(group, kLibrary, size.rows, size.iterations,
+                [](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, 1, w, e); });
+        addCase(group, "raw sqlite3_exec same text", size.rows, size.iterations,
+                [](std::size_t n, Stopwatch& w, Extras&) { rawExec(n, true, w); });
+        addCase(group, "raw prepared insert+query", size.rows, size.iterations,
+                [](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, true, w); });
+    }
+}
+
+}  // namespace vnl::bench

@@ -1,0 +1,53 @@
+#pragma once
+
+// Prepared statements kept by a connection for the statements a batch repeats
+// with other literals: the inserts of row writes and the row-id query after
+// them. Running one costs a bind and a step instead of a parse.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LiteralInsert.h"
+#include "SqliteHandles.h"
+
+namespace VarnelSpace::sqlite {
+
+class StatementCache {
+public:
+    explicit StatementCache(sqlite3* db) : _db(db) {}
+
+    // When the statement at from is one the cache runs, returns its prepared
+    // statement with every literal bound, ready to step, and sets *next past
+    // the statement. Otherwise returns null and the statement runs as text:
+    // also when its parameter form does not prepare, so that SQLite's own
+    // message for the text is the one reported.
+    // Bound texts point into the batch: call releaseBindings() before it goes.
+    sqlite3_stmt* prepared(const char* from, const char** next);
+
+    // Drops every binding, so no statement keeps a pointer into a batch.
+    void releaseBindings();
+
+private:
+    struct Entry {
+        std::string key;
+        StatementHandle statement;
+    };
+
+    sqlite3_stmt* insertStatement(const LiteralInsert& insert);
+    sqlite3_stmt* rowIdQuery(const char* begin, const char* end);
+    // The statement of key, prepared from sql on first use; null when it does not prepare.
+    sqlite3_stmt* statementFor(const std::string& key, const std::string& sql);
+    bool bindLiterals(sqlite3_stmt* statement, const LiteralInsert& insert);
+
+    sqlite3* _db;
+    std::vector<std::unique_ptr<Entry>> _entries;
+    Entry* _lastUsed = nullptr;
+    // Reused from statement to statement, so that a bulk batch allocates nothing per row.
+    LiteralInsert _insert;
+    std::string _key;
+    std::string _sql;
+    std::vector<std::string> _unquoted;
+};
+
+}  // namespace VarnelSpace::sqlite
