@@ -92,6 +92,15 @@ TEST_F(SqliteStatementTest, StepErrorEndsTheRows) {
     EXPECT_FALSE(rows->next());
 }
 
+TEST_F(SqliteStatementTest, AFailingFirstStepFailsTheQuery) {
+    // A file that cannot be read (locked, damaged) fails at the first step:
+    // the query reports it instead of handing out rows that end at once.
+    ResultMsg result = query("select abs(-9223372036854775807 - 1)");
+    EXPECT_EQ(result.code, SQLITE_ERROR);
+    EXPECT_EQ(result.message, "integer overflow");
+    EXPECT_EQ(rows, nullptr);
+}
+
 TEST_F(SqliteStatementTest, SqlMayBeSetAgainForASecondQuery) {
     ASSERT_EQ(query("select 1").code, 0);
     ASSERT_TRUE(rows->next());
