@@ -23,8 +23,10 @@ ResultMsg InstanceDataManager::initialMetaDataCache() {
     if (catalogue.session() == nullptr) return ResultMsg{0, catalogue.openResult().message};
 
     // The three reads run whatever each finds; the column read's result is the answer.
+    // The information row holds the name as stored (UTF-8), while the catalogue
+    // takes the host's narrow text and converts it itself.
     MetaDataManager reader(catalogue.session());
-    reader.getEntityModelByVersion(instanceInfo.Version, instanceInfo.Name,
+    reader.getEntityModelByVersion(instanceInfo.Version, StringHelper::UTF8ToGBK(instanceInfo.Name),
                                    metaDataCache.entityModel);
     metaDataCache.tableList.clear();
     reader.getMTableListByEntityModelId(metaDataCache.entityModel.ID, metaDataCache.tableList);

@@ -127,6 +127,9 @@ ResultMsg InstanceDataManager::upgradeVersion(int targetVersion) {
         return ResultMsg{0, "目标版本号低于或等于当前版本，不必升级"};
     }
 
+    // The cached name is the catalogue's stored text (UTF-8); the catalogue
+    // reader takes the host's narrow text.
+    const std::string modelName = StringHelper::UTF8ToGBK(metaDataCache.entityModel.Name);
     MMetaDataSet target;
     {
         vnl::instance::CatalogueSession catalogue(_pSession);
@@ -134,13 +137,12 @@ ResultMsg InstanceDataManager::upgradeVersion(int targetVersion) {
         if (catalogue.session() == nullptr) return ResultMsg{0, catalogue.openResult().message};
         MetaDataManager reader(catalogue.session());
         ResultMsg read =
-            reader.getMetaDataByVersion(targetVersion, metaDataCache.entityModel.Name, target);
+            reader.getMetaDataByVersion(targetVersion, modelName, target);
         if (read.code != 0) return ResultMsg{read.code, "获取目标版本的元数据失败！" + read.message};
     }
     // A version the catalogue does not have would be recorded with nothing to describe it.
     if (target.entityModel.ID <= 0) {
-        return ResultMsg{1, "获取目标版本的元数据失败！目标版本不存在：" +
-                                metaDataCache.entityModel.Name + " " +
+        return ResultMsg{1, "获取目标版本的元数据失败！目标版本不存在：" + modelName + " " +
                                 StringHelper::int2String(targetVersion)};
     }
 

@@ -62,6 +62,22 @@ protected:
         return made;
     }
 
+    // Model 泵站 version 1 with the table 水箱 (Tank_1) and its column 水位
+    // (level, real), and an instance file of it at path: names outside ASCII.
+    struct ChineseInstance {
+        int modelId = 0;
+        int tableId = 0;
+        VarnelSpace::VNLSession* session = nullptr;
+    };
+    ChineseInstance createChineseInstance(const std::string& path) {
+        ChineseInstance made;
+        made.modelId = addModelVersion("泵站").ID;
+        made.tableId = addTable(made.modelId, "水箱", "Tank_1", 1);
+        addColumn(made.tableId, "水位", "level", 3);
+        made.session = createInstance("泵站", 1, path);
+        return made;
+    }
+
     // A session on an existing file, kept by the fixture.
     VarnelSpace::VNLSession* openSession(const std::string& path) {
         VarnelSpace::VNLSession* session = nullptr;

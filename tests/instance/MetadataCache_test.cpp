@@ -196,3 +196,19 @@ TEST_F(MetadataCacheTest, NeedsASessionMadeByAService) {
     }
     provider.releaseConnection(connection);
 }
+
+TEST_F(MetadataCacheTest, AModelNamedOutsideAsciiIsFoundFromItsInformationRow) {
+    // The information row holds the name as stored (UTF-8); the catalogue is
+    // asked with the host's narrow text, so the load must not convert it twice.
+    const ChineseInstance chinese = createChineseInstance("chinese.db");
+    ASSERT_NE(chinese.session, nullptr);
+    EXPECT_EQ(vnl::test::queryFile("chinese.db", "select name from T_I_EntityModelInstanceInfo"),
+              (vnl::test::Rows{{StringHelper::GBKToUTF8("泵站")}}));
+
+    InstanceDataManager manager(chinese.session, 1);
+    EXPECT_EQ(manager.instanceInfo.Name, StringHelper::GBKToUTF8("泵站"));
+    EXPECT_EQ(manager.metaDataCache.entityModel.ID, chinese.modelId);
+    ASSERT_EQ(manager.metaDataCache.tableList.size(), 1u);
+    EXPECT_EQ(manager.metaDataCache.tableList.front().innerName, "Tank_1");
+    EXPECT_EQ(manager.metaDataCache.columnList.size(), 1u);
+}

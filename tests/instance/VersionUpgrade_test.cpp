@@ -258,3 +258,20 @@ TEST_F(VersionUpgradeTest, AnEmptyCacheIsLoadedFirst) {
     EXPECT_EQ(fresh.instanceInfo.Version, 2);
     EXPECT_EQ(fileVersion(), "2");
 }
+
+TEST_F(VersionUpgradeTest, AModelNamedOutsideAsciiIsUpgraded) {
+    // The cache holds the model's name as the catalogue stores it (UTF-8).
+    const ChineseInstance made = createChineseInstance("chinese.db");
+    ASSERT_NE(made.session, nullptr);
+    const int next = addModelVersion("泵站").ID;
+    linkTable(made.tableId, next);
+    addColumn(made.tableId, "温度", "temperature", 3, 2);
+
+    InstanceDataManager chinese(made.session, 1);
+    ASSERT_EQ(chinese.metaDataCache.entityModel.ID, made.modelId);
+    ResultMsg result = quietly([&] { return chinese.upgradeVersion(2); });
+    EXPECT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(columnNames("chinese.db", "Tank_1"), (std::vector<std::string>{"ID", "level", "temperature"}));
+    EXPECT_EQ(queryFile("chinese.db", "select version from T_I_EntityModelInstanceInfo"), (Rows{{"2"}}));
+    EXPECT_EQ(chinese.metaDataCache.entityModel.ID, next);
+}
