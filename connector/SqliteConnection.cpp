@@ -18,7 +18,7 @@ SqliteConnection::SqliteConnection(DatabaseHandle db) : _db(std::move(db)), _cac
 
 int SqliteConnection::createStatement(StatementI** statement) {
     if (statement == nullptr) return SQLITE_MISUSE;
-    *statement = new SqliteStatement(_db.get());
+    *statement = new SqliteStatement(_db.get(), &_cache);
     return SQLITE_OK;
 }
 

@@ -16,7 +16,7 @@ constexpr int kValueBytes = static_cast<int>(sizeof(double));
 
 }  // namespace
 
-SqliteStatement::SqliteStatement(sqlite3* db) : _db(db) {}
+SqliteStatement::SqliteStatement(sqlite3* db, StatementCache* cache) : _db(db), _cache(cache) {}
 
 void SqliteStatement::setSql(std::string sql) { _sql = std::move(sql); }
 
@@ -40,10 +40,11 @@ void SqliteStatement::closeResultSet(ResultSetI** resultSet) {
     *resultSet = nullptr;
 }
 
-ResultMsg SqliteStatement::prepareOwn(const std::string& text, StatementHandle& statement) {
+ResultMsg SqliteStatement::prepareOwn(const std::string& text, sqlite3_stmt** statement) {
     // The names are quoted identifiers, so only a NUL byte could cut the text short.
+    *statement = nullptr;
     if (holdsNul(text)) return nulFailure();
-    return prepare(_db, text.c_str(), statement);
+    return _cache->statementOf(text, statement);
 }
 
 int SqliteStatement::updateIBlobTableData(std::string table, std::string column, double* values,
@@ -51,19 +52,20 @@ int SqliteStatement::updateIBlobTableData(std::string table, std::string column,
     if (count < 0 || (count > 0 && values == nullptr)) return SQLITE_MISUSE;
     const std::string sql = "UPDATE " + quoteIdentifier(table) + " SET " + quoteIdentifier(column) +
                             " = ? WHERE ID = ?";
-    StatementHandle statement;
-    ResultMsg result = prepareOwn(sql, statement);
+    sqlite3_stmt* statement = nullptr;
+    ResultMsg result = prepareOwn(sql, &statement);
     if (result.code != 0) return result.code;
+    ResetOnExit reset(statement);
 
     // Bound in place: the caller's array outlives the step. A zero-length
     // blob is bound explicitly, as an empty pointer would bind NULL.
     const auto bytes = static_cast<sqlite3_uint64>(count) * kValueBytes;
-    int rc = count == 0 ? sqlite3_bind_zeroblob(statement.get(), 1, 0)
-                        : sqlite3_bind_blob64(statement.get(), 1, values, bytes, SQLITE_STATIC);
+    int rc = count == 0 ? sqlite3_bind_zeroblob(statement, 1, 0)
+                        : sqlite3_bind_blob64(statement, 1, values, bytes, SQLITE_STATIC);
     if (!succeeded(rc)) return rc;
-    rc = sqlite3_bind_int(statement.get(), 2, rowId);
+    rc = sqlite3_bind_int(statement, 2, rowId);
     if (!succeeded(rc)) return rc;
-    rc = sqlite3_step(statement.get());
+    rc = sqlite3_step(statement);
     if (!succeeded(rc)) return rc;
     // No row with that ID: nothing was written, which is a failure.
     return sqlite3_changes(_db) > 0 ? 0 : SQLITE_NOTFOUND;
@@ -76,24 +78,25 @@ ResultMsg SqliteStatement::getIBlobTableData(std::string table, std::string colu
     const std::string quotedTable = quoteIdentifier(table);
     const std::string sql = "SELECT " + quotedTable + "." + quoteIdentifier(column) + " FROM " + quotedTable +
                             " WHERE ID = ?";
-    StatementHandle statement;
-    ResultMsg result = prepareOwn(sql, statement);
+    sqlite3_stmt* statement = nullptr;
+    ResultMsg result = prepareOwn(sql, &statement);
     if (result.code != 0) return result;
-    result = check(_db, sqlite3_bind_int(statement.get(), 1, rowId));
+    ResetOnExit reset(statement);
+    result = check(_db, sqlite3_bind_int(statement, 1, rowId));
     if (result.code != 0) return result;
 
-    int rc = sqlite3_step(statement.get());
+    int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE) {
         return failure(SQLITE_NOTFOUND, "no row with ID " + std::to_string(rowId) + " in " + table);
     }
     if (rc != SQLITE_ROW) return check(_db, rc);
 
-    const int type = sqlite3_column_type(statement.get(), 0);
+    const int type = sqlite3_column_type(statement, 0);
     if (type != SQLITE_BLOB && type != SQLITE_NULL) {
         return failure(SQLITE_MISMATCH, "the cell of " + column + " does not hold a blob");
     }
-    const void* data = sqlite3_column_blob(statement.get(), 0);
-    const int bytes = sqlite3_column_bytes(statement.get(), 0);
+    const void* data = sqlite3_column_blob(statement, 0);
+    const int bytes = sqlite3_column_bytes(statement, 0);
     if (bytes % kValueBytes != 0) {
         return failure(SQLITE_MISMATCH, "the blob of " + column + " holds " + std::to_string(bytes) +
                                             " bytes, not a whole number of doubles");

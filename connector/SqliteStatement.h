@@ -3,15 +3,18 @@
 #include <string>
 
 #include "SqliteHandles.h"
+#include "StatementCache.h"
 #include "VarnelSpace/SqliteVNI.h"
 
 namespace VarnelSpace::sqlite {
 
 // A query and the blob operations on one connection. Holds the connection's
-// database without owning it: the connection outlives its statements.
+// database and statement cache without owning them: the connection outlives
+// its statements. The blob operations reuse the cached statement of their
+// table and column.
 class SqliteStatement final : public StatementI {
 public:
-    explicit SqliteStatement(sqlite3* db);
+    SqliteStatement(sqlite3* db, StatementCache* cache);
 
     void setSql(std::string sql) override;
     // Prepares the first statement of the text; a text holding none is a failure.
@@ -24,10 +27,11 @@ public:
                                 int& count) override;
 
 private:
-    // Prepares the one statement a blob operation builds.
-    ResultMsg prepareOwn(const std::string& text, StatementHandle& statement);
+    // The cached statement of the one statement a blob operation builds.
+    ResultMsg prepareOwn(const std::string& text, sqlite3_stmt** statement);
 
     sqlite3* _db;
+    StatementCache* _cache;
     std::string _sql;
 };
 

@@ -46,7 +46,7 @@ sqlite3_stmt* StatementCache::insertStatement(const LiteralInsert& insert) {
             _sql += insert.values[i].kind == LiteralValue::Kind::Real ? kRealPlaceholder : "?";
         }
         _sql += ')';
-        statement = statementFor(_key, _sql);
+        statementFor(_key, _sql, &statement);
     }
     if (statement == nullptr || !bindLiterals(statement, insert)) return nullptr;
     return statement;
@@ -55,26 +55,38 @@ sqlite3_stmt* StatementCache::insertStatement(const LiteralInsert& insert) {
 sqlite3_stmt* StatementCache::rowIdQuery(const char* begin, const char* end) {
     _key.assign(begin, end);
     if (_lastUsed != nullptr && _lastUsed->key == _key) return _lastUsed->statement.get();
-    return statementFor(_key, _key);
+    sqlite3_stmt* statement = nullptr;
+    statementFor(_key, _key, &statement);
+    return statement;
 }
 
-sqlite3_stmt* StatementCache::statementFor(const std::string& key, const std::string& sql) {
+ResultMsg StatementCache::statementOf(const std::string& sql, sqlite3_stmt** statement) {
+    return statementFor(sql, sql, statement);
+}
+
+ResultMsg StatementCache::statementFor(const std::string& key, const std::string& sql, sqlite3_stmt** statement) {
+    *statement = nullptr;
     for (const auto& entry : _entries) {
         if (entry->key == key) {
             _lastUsed = entry.get();
-            return entry->statement.get();
+            *statement = entry->statement.get();
+            return ResultMsg();
         }
     }
-    StatementHandle statement;
+    StatementHandle prepared;
     const char* tail = nullptr;
-    if (prepare(_db, sql.c_str(), statement, &tail).code != 0 || !statement || *tail != '\0') return nullptr;
+    ResultMsg result = prepare(_db, sql.c_str(), prepared, &tail);
+    if (result.code != 0) return result;
+    // Only a text of exactly one statement is kept.
+    if (!prepared || *tail != '\0') return failure(SQLITE_MISUSE, "not one statement: " + sql);
     if (_entries.size() >= kMaxEntries) {
         _entries.clear();
         _lastUsed = nullptr;
     }
-    _entries.push_back(std::make_unique<Entry>(Entry{key, std::move(statement)}));
+    _entries.push_back(std::make_unique<Entry>(Entry{key, std::move(prepared)}));
     _lastUsed = _entries.back().get();
-    return _lastUsed->statement.get();
+    *statement = _lastUsed->statement.get();
+    return result;
 }
 
 bool StatementCache::bindLiterals(sqlite3_stmt* statement, const LiteralInsert& insert) {

@@ -28,6 +28,11 @@ public:
     // Drops every binding, so no statement keeps a pointer into a batch.
     void releaseBindings();
 
+    // The cached statement of the one statement sql, prepared on first use.
+    // On failure SQLite's code and message, and *statement is null. The
+    // caller resets it (ResetOnExit) before the cache is used again.
+    ResultMsg statementOf(const std::string& sql, sqlite3_stmt** statement);
+
 private:
     struct Entry {
         std::string key;
@@ -36,8 +41,8 @@ private:
 
     sqlite3_stmt* insertStatement(const LiteralInsert& insert);
     sqlite3_stmt* rowIdQuery(const char* begin, const char* end);
-    // The statement of key, prepared from sql on first use; null when it does not prepare.
-    sqlite3_stmt* statementFor(const std::string& key, const std::string& sql);
+    // The statement of key, prepared from sql on first use.
+    ResultMsg statementFor(const std::string& key, const std::string& sql, sqlite3_stmt** statement);
     bool bindLiterals(sqlite3_stmt* statement, const LiteralInsert& insert);
 
     sqlite3* _db;
@@ -48,6 +53,22 @@ private:
     std::string _key;
     std::string _sql;
     std::vector<std::string> _unquoted;
+};
+
+// Resets a cached statement and drops its bindings when the scope ends, so
+// it is ready for its next use and keeps no pointer to the caller's data.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(sqlite3_stmt* statement) : _statement(statement) {}
+    ~ResetOnExit() {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* _statement;
 };
 
 }  // namespace VarnelSpace::sqlite

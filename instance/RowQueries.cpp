@@ -47,13 +47,13 @@ bool readCell(ResultSetI* results, int j, const MNormalColumn& column, ITableDat
     row.columnTypes[j] = column.DataType;
     switch (column.DataType) {
         case 1:
-            row.columnValues[j] = StringHelper::int2String(results->getInt(j + 1));
+            row.columnValues[j] = vnl::instance::intText(results->getInt(j + 1));
             return true;
         case 2:
             row.columnValues[j] = results->getString(j + 1);
             return true;
         case 3:
-            row.columnValues[j] = StringHelper::doubleTostring(results->getDouble(j + 1));
+            row.columnValues[j] = vnl::instance::doubleText(results->getDouble(j + 1));
             return true;
         case 6:
             return false;

@@ -1,6 +1,7 @@
 #include "instance/SqlText.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "VarnelSpace/StringHelper.h"
 
@@ -111,6 +112,19 @@ void appendRowValue(std::string& out, int columnType, const std::string& value) 
     } else {
         appendTextLiteral(out, value);
     }
+}
+
+std::string intText(int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
+
+std::string doubleText(double value) {
+    // to_chars with a precision writes what printf's "%.15g" writes in the C locale.
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+    return std::string(digits, end);
 }
 
 void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions) {

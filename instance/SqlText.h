@@ -29,6 +29,11 @@ void appendTextLiteral(std::string& out, std::string_view text);
 // never add SQL of its own.
 void appendRowValue(std::string& out, int columnType, const std::string& value);
 
+// The texts StringHelper::int2String and StringHelper::doubleTostring give
+// (decimal digits; printf's "%.15g"), made without a stream per value.
+std::string intText(int value);
+std::string doubleText(double value);
+
 // "  where " and every condition's columnName + operation + value + connector;
 // nothing for an empty list.
 void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions);
