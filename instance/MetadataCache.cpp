@@ -48,8 +48,10 @@ ResultMsg InstanceDataManager::getMTableCacheByID(int tableId, MTable& table) {
 
 ResultMsg InstanceDataManager::getMTableCacheByInnerName(std::string innerName, MTable& table) {
     if (innerName.empty()) return ResultMsg{0, " tableName.length() <= 0 "};
+    // Cached names are stored text (UTF-8); the host's name is GBK.
+    const std::string wanted = StringHelper::GBKToUTF8(innerName);
     for (const MTable& cached : metaDataCache.tableList) {
-        if (cached.innerName == innerName) {
+        if (cached.innerName == wanted) {
             table = cached;
             break;
         }
@@ -68,7 +70,7 @@ ResultMsg InstanceDataManager::getMNormalColumnListByTableID(int tableId,
 
 ResultMsg InstanceDataManager::getMTableInnerNameByName(std::string tableName,
                                                         std::string& innerName) {
-    const std::string wanted = StringHelper::strToUpper(tableName);
+    const std::string wanted = StringHelper::strToUpper(StringHelper::GBKToUTF8(tableName));
     for (const MTable& cached : metaDataCache.tableList) {
         if (StringHelper::strToUpper(cached.Name) == wanted) {
             innerName = cached.innerName;
@@ -83,7 +85,7 @@ ResultMsg InstanceDataManager::getMNormalColInnerNameByName(std::string tableInn
                                                             std::string& innerName) {
     MTable table;
     getMTableCacheByInnerName(tableInnerName, table);
-    const std::string wanted = StringHelper::strToUpper(columnName);
+    const std::string wanted = StringHelper::strToUpper(StringHelper::GBKToUTF8(columnName));
     for (const MNormalColumn& cached : metaDataCache.columnList) {
         if (cached.T_M_EntityTableID == table.ID &&
             StringHelper::strToUpper(cached.Name) == wanted) {

@@ -1,9 +1,9 @@
 #include "VarnelSpace/VNLService.h"
 
 #include <memory>
-#include <mutex>
 
 #include "VarnelSpace/LogManager.h"
+#include "platform/PathMap.h"
 #include "service/ProcessLog.h"
 
 namespace VarnelSpace {
@@ -20,7 +20,8 @@ LogManager* VNLService::GetLogger() { return vnl::service::processLog(); }
 
 ResultMsg VNLService::createSession(std::string path, VNLSession*& session) {
     ResultMsg result;
-    auto provider = std::make_unique<ConnProviderSqlite>(path);
+    // The connector opens paths as the operating system names them.
+    auto provider = std::make_unique<ConnProviderSqlite>(vnl::platform::toNativePath(path));
     ConnectionI* connection = nullptr;
     result.code = provider->createConnection(&connection);
     if (connection != nullptr) {

@@ -212,3 +212,28 @@ TEST_F(MetadataCacheTest, AModelNamedOutsideAsciiIsFoundFromItsInformationRow) {
     EXPECT_EQ(manager.metaDataCache.tableList.front().innerName, "Tank_1");
     EXPECT_EQ(manager.metaDataCache.columnList.size(), 1u);
 }
+
+TEST_F(MetadataCacheTest, LookupsByNameMatchNamesOutsideAscii) {
+    // The host names tables and columns in GBK; the cache holds them as stored (UTF-8).
+    const int modelId = addModelVersion("Tanks").ID;
+    const int tableId = addTable(modelId, "水箱", "水箱_1", 1);
+    addColumn(tableId, "水位", "level", 3);
+    useNewInstance("Tanks", 1, "names.db", 1);
+
+    std::string innerName = "untouched";
+    manager->getMTableInnerNameByName("水箱", innerName);
+    EXPECT_EQ(innerName, StringHelper::GBKToUTF8("水箱_1"));
+
+    MTable table;
+    manager->getMTableCacheByInnerName("水箱_1", table);
+    EXPECT_EQ(table.ID, tableId);
+
+    std::string columnInnerName;
+    manager->getMNormalColInnerNameByName("水箱_1", "水位", columnInnerName);
+    EXPECT_EQ(columnInnerName, "level");
+
+    // The table form of the query finds the table by the host's inner name.
+    std::list<ITableData> rows;
+    ResultMsg read = vnl::test::quietly([&] { return manager->getITableData("水箱_1", {}, rows, nullptr); });
+    EXPECT_EQ(read.code, 0) << StringHelper::GBKToUTF8(read.message);
+}

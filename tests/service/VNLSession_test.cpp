@@ -200,3 +200,14 @@ TEST(DataManagerTest, DeletePSession) {
     EXPECT_EQ(result.message, "");
     EXPECT_EQ(holder.getPSession(), nullptr);
 }
+
+TEST(VNLServiceTest, WindowsFormPathsOpenTheMappedFile) {
+    VNLService service;
+    VNLSession* session = nullptr;
+    const std::string windowsPath = "C:" + vnl::test::testDirectory() + "/sub\\mapped.db";
+    std::filesystem::create_directory("sub");
+    ASSERT_EQ(service.createSession(windowsPath, session).code, 0);
+    EXPECT_EQ(session->databasePath(), windowsPath);
+    EXPECT_TRUE(std::filesystem::exists("sub/mapped.db"));
+    delete session;
+}
