@@ -69,9 +69,19 @@ bool toElppLevel(LogLevel level, el::Level* out) {
     return false;
 }
 
+// The logger "default", created when missing. Found once and kept: nothing
+// in the library unregisters it, and a registry lookup per line (a string
+// built, hashed and compared under the registry's lock) costs more than the
+// entry's own formatting. The caller holds elppMutex().
+el::Logger* defaultLogger() {
+    static el::Logger* found = nullptr;
+    if (found == nullptr) found = el::Loggers::getLogger(kLoggerId, true);
+    return found;
+}
+
 // Writes one entry; the caller holds elppMutex().
 void writeEntry(el::Level level, const std::string& text) {
-    el::Logger* logger = el::Loggers::getLogger(kLoggerId, true);
+    el::Logger* logger = defaultLogger();
     if (logger == nullptr) return;
     el::base::Writer(level, __FILE__, __LINE__, ELPP_FUNC).construct(logger) << text;
 }

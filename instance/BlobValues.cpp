@@ -9,14 +9,20 @@
 namespace VarnelSpace {
 namespace {
 
-void logDebug(const char* text) { Logger::getInstance()->log(LOG_LEVEL_DEBUG, std::string(text)); }
+void logDebug(const std::string& text) { Logger::getInstance()->log(LOG_LEVEL_DEBUG, text); }
 void logError(const char* text) { Logger::getInstance()->log(LOG_LEVEL_ERROR, std::string(text)); }
+
+// The debug lines of every call, made once rather than per cell.
+const std::string kUpdateRun = "RUN: InstanceDataManager::updateIBlobTableData()";
+const std::string kUpdateRunEnd = "RUN_END: InstanceDataManager::updateIBlobTableData()";
+const std::string kGetRun = "RUN: InstanceDataManager::getIBlobTableData()";
+const std::string kGetRunEnd = "RUN_END: InstanceDataManager::getIBlobTableData()";
 
 }  // namespace
 
 ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::string column,
                                                     double* values, int count, int rowId) {
-    logDebug("RUN: InstanceDataManager::updateIBlobTableData()");
+    logDebug(kUpdateRun);
     if (_pSession == nullptr) {
         logError("InstanceDataManager::updateIBlobTableData():_pSession = NULL !");
         return ResultMsg{0, "_pSession = NULL !"};
@@ -34,13 +40,13 @@ ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::stri
             }
         }
     }
-    logDebug("RUN_END: InstanceDataManager::updateIBlobTableData()");
+    logDebug(kUpdateRunEnd);
     return result;
 }
 
 ResultMsg InstanceDataManager::getIBlobTableData(std::string table, std::string column, int rowId,
                                                  double*& values, int& count) {
-    logDebug("RUN: InstanceDataManager::getIBlobTableData()");
+    logDebug(kGetRun);
     if (_pSession == nullptr) {
         logError("InstanceDataManager::getIBlobTableData():_pSession = NULL !");
         return ResultMsg{0, "_pSession = NULL !"};
@@ -58,7 +64,7 @@ ResultMsg InstanceDataManager::getIBlobTableData(std::string table, std::string 
             }
         }
     }
-    logDebug("RUN_END: InstanceDataManager::getIBlobTableData()");
+    logDebug(kGetRunEnd);
     return result;
 }
 

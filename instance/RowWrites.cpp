@@ -9,6 +9,11 @@ namespace {
 
 const ResultMsg kNoSession{0, "_pSession = NULL !"};
 
+// The debug lines of every insert, made once: written through the text form
+// of the logger, they are neither formatted nor copied per row.
+const std::string kAddRun = "RUN: InstanceDataManager::addITableData()";
+const std::string kAddRunEnd = "RUN_END: InstanceDataManager::addITableData()";
+
 // A row holds at most 80 columns; a larger count lies outside the record.
 bool columnCountFits(const ITableData& row) { return row.columnCount <= ITableData::kMaxColumns; }
 
@@ -28,7 +33,7 @@ size_t estimatedRowSize(const ITableData& row) {
 }  // namespace
 
 ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery) {
-    Logger::getInstance()->log(LOG_LEVEL_DEBUG, "RUN: InstanceDataManager::addITableData()");
+    Logger::getInstance()->log(LOG_LEVEL_DEBUG, kAddRun);
     if (_pSession == nullptr) return kNoSession;
     if (!columnCountFits(row)) return columnCountRefused(row);
 
@@ -54,7 +59,7 @@ ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery)
     }
     _pSession->addSqlStr(std::move(sql));
 
-    Logger::getInstance()->log(LOG_LEVEL_DEBUG, "RUN_END: InstanceDataManager::addITableData()");
+    Logger::getInstance()->log(LOG_LEVEL_DEBUG, kAddRunEnd);
     return ResultMsg{};
 }
 
