@@ -52,6 +52,8 @@ void forEachRow(VNLSession* session, const std::string& sql, ResultMsg& result,
     result = query.run(sql);
     if (ResultSetI* rows = query.resultSet()) {
         while (rows->next()) onRow(*rows);
+        const ResultMsg failed = rows->readError();
+        if (failed.code != 0) result = failed;
     }
 }
 

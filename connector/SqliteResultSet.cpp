@@ -14,8 +14,10 @@ bool SqliteResultSet::next() {
         _ended = !_hasFirstRow;
         return _hasFirstRow;
     }
-    // A step error ends the rows like the last row does.
-    if (sqlite3_step(_statement.get()) == SQLITE_ROW) return true;
+    // A step error ends the rows too; readError() tells it from the last row.
+    const int rc = sqlite3_step(_statement.get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) _readError = check(sqlite3_db_handle(_statement.get()), rc);
     _ended = true;
     return false;
 }

@@ -20,6 +20,7 @@ public:
     int getInt(int column) override;
     std::string getString(int column) override;
     double getDouble(int column) override;
+    ResultMsg readError() override { return _readError; }
 
 private:
     // The 0-based index of column when a row is current and it is in range, else -1.
@@ -29,6 +30,7 @@ private:
     bool _firstStepPending = true;
     bool _hasFirstRow;
     bool _ended = false;
+    ResultMsg _readError;
 };
 
 }  // namespace VarnelSpace::sqlite

@@ -151,6 +151,8 @@ ResultMsg InstanceDataManager::getEntityModelInstanceInfo(IEntityModel& info) {
             readInfoColumns(rows, info, withLastTwo);
             result.code = 0;
         }
+        const ResultMsg failed = rows->readError();
+        if (failed.code != 0) result = failed;
     }
     return result;
 }

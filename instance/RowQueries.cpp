@@ -87,6 +87,9 @@ ResultMsg runRowQuery(ConnectionI* connection, std::string sql, const std::strin
             }
         }
     }
+    // Rows read before a failure stay; the failure is the result.
+    const ResultMsg failed = results->readError();
+    if (failed.code != 0) result = failed;
     return result;
 }
 

@@ -39,6 +39,8 @@ ResultMsg readDeclaredColumns(ConnectionI* connection, const std::string& table,
             column.name = rows->getString(2);
             column.declaredType = rows->getString(3);
         }
+        const ResultMsg failed = rows->readError();
+        if (failed.code != 0) result = failed;
     }
     return result;
 }

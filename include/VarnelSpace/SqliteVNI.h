@@ -22,6 +22,9 @@ public:
     // The stored bytes unconverted; NULL reads as an empty text.
     virtual std::string getString(int column) = 0;
     virtual double getDouble(int column) = 0;
+    // Once next() has answered false: the failure that ended the rows early
+    // (a damaged page, a runtime error), or code 0 when they ran out.
+    virtual ResultMsg readError() { return ResultMsg{}; }
 };
 
 class SQLITEVNI_API StatementI {

@@ -88,8 +88,20 @@ TEST_F(SqliteStatementTest, StepErrorEndsTheRows) {
               0);
     ASSERT_TRUE(rows->next());
     EXPECT_EQ(rows->getInt(1), 1);
+    EXPECT_EQ(rows->readError().code, 0);
     EXPECT_FALSE(rows->next());
     EXPECT_FALSE(rows->next());
+    // The failure is told apart from the end of the rows.
+    EXPECT_EQ(rows->readError().code, SQLITE_ERROR);
+    EXPECT_EQ(rows->readError().message, "integer overflow");
+}
+
+TEST_F(SqliteStatementTest, RowsThatRunOutHaveNoReadError) {
+    ASSERT_EQ(query("select 1 union all select 2").code, 0);
+    while (rows->next()) {
+    }
+    EXPECT_EQ(rows->readError().code, 0);
+    EXPECT_EQ(rows->readError().message, "");
 }
 
 TEST_F(SqliteStatementTest, AFailingFirstStepFailsTheQuery) {

@@ -209,6 +209,20 @@ TEST_F(RowQueriesTest, FailingQueriesAddNothing) {
     EXPECT_TRUE(rows.empty());
 }
 
+TEST_F(RowQueriesTest, AFailureAfterSomeRowsIsReported) {
+    fillX();
+    // The selected "column" overflows on the second row: the rows read before
+    // it stay, and the failure is the result rather than a short success.
+    std::list<ITableData> rows;
+    ResultMsg result = manager->getITableData(
+        "T_X", {columnOfKind("case when ID = 2 then abs(-9223372036854775807 - 1) else ID end", 1)}, {},
+        rows, nullptr);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.message, "integer overflow");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().columnValues[0], "1");
+}
+
 TEST_F(RowQueriesTest, SelectionsBeyondEightyColumnsAreRefused) {
     // Eighty columns fit a row.
     std::list<MNormalColumn> wide;
