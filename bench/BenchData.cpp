@@ -118,7 +118,9 @@ void fillRows(const std::string& path, std::size_t count) {
     RawDatabase db(path);
     RawStatement insert(db, "insert into T_Rows(c1,c2,c3,c4,c5,c6) values(?,?,?,?,?,?)");
     db.exec("BEGIN");
-    for (const RowValues& row : rowValues(count)) {
+    const auto& rows = rowValues(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const RowValues& row = rows[i];
         sqlite3_bind_int64(insert.get(), 1, row.first);
         sqlite3_bind_text(insert.get(), 2, row.text[1].data(), static_cast<int>(row.text[1].size()), SQLITE_STATIC);
         sqlite3_bind_double(insert.get(), 3, row.third);

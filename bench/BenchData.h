@@ -20,7 +20,7 @@ extern const std::array<const char*, kRowColumns> kRowColumnNames;
 extern const std::array<int, kRowColumns> kRowColumnKinds;
 
 // Row i of every benchmark, as the host hands it in (texts) and as a raw
-// program binds it (typed values).
+// program binds it (typed values). The vector may hold more than count rows.
 struct RowValues {
     std::array<std::string, kRowColumns> text;
     std::int64_t first = 0;

@@ -96,15 +96,22 @@ void printMemory(std::ostream& out) {
     bool header = false;
     for (const auto& [key, outcome] : outcomes()) {
         auto peak = outcome.extras.find("peak_bytes");
+        auto queued = outcome.extras.find("queued_peak_bytes");
         auto text = outcome.extras.find("text_bytes");
-        if (peak == outcome.extras.end() || text == outcome.extras.end()) continue;
+        if (peak == outcome.extras.end() || text == outcome.extras.end() || queued == outcome.extras.end()) continue;
         if (!header) {
             out << "\nPeak memory of a bulk write (resident peak above the resident size before the first row):\n";
             header = true;
         }
         const double perRow = (peak->second - text->second) / static_cast<double>(key.rows);
+        if (peak->second <= 0) {
+            out << "  " << key.group << ", " << key.variant << ", " << withSeparators(static_cast<double>(key.rows))
+                << " rows: no growth above the start (memory freed by earlier runs was reused)\n";
+            continue;
+        }
         out << "  " << key.group << ", " << key.variant << ", " << withSeparators(static_cast<double>(key.rows))
-            << " rows: peak " << fixed(peak->second / 1048576.0, 1) << " MiB, pending text "
+            << " rows: peak " << fixed(peak->second / 1048576.0, 1) << " MiB (while queueing "
+            << fixed(queued->second / 1048576.0, 1) << " MiB), pending text "
             << fixed(text->second / 1048576.0, 1) << " MiB, " << fixed(perRow, 1) << " bytes per row beyond the text\n";
     }
 }

@@ -30,7 +30,10 @@ void libraryQuery(std::size_t count, bool tableOverload, Stopwatch& watch) {
     }
     delete session;
     if (result.code != 0) fail("query: " + result.message);
-    if (rows.size() != count || rows.front().columnCount != kSelected) fail("query rows");
+    if (rows.size() != count || rows.front().columnCount != kSelected) {
+        fail("query rows: " + std::to_string(rows.size()) + " rows of " +
+             std::to_string(rows.empty() ? 0 : rows.front().columnCount) + " columns");
+    }
 }
 
 void rawQuery(std::size_t count, Stopwatch& watch) {

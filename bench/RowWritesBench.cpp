@@ -125,8 +125,12 @@ void registerRowWriteCases() {
         const char* group = "writes with row-id query";
         addCase(group, kLibrary, size.rows, size.iterations,
                 [](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, 1, w, e); });
-        addCase(group, "raw sqlite3_exec same text", size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras&) { rawExec(n, true, w); });
+        // sqlite3_exec steps every row-id query over the whole table, so the
+        // same text costs the square of the rows: only the smallest size.
+        if (size.rows == kRowSizes[0].rows) {
+            addCase(group, "raw sqlite3_exec same text", size.rows, 1,
+                    [](std::size_t n, Stopwatch& w, Extras&) { rawExec(n, true, w); });
+        }
         addCase(group, "raw prepared insert+query", size.rows, size.iterations,
                 [](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, true, w); });
     }
