@@ -44,7 +44,7 @@ bool equalsIgnoringCase(const char* word, size_t length, const char* keyword) {
 
 }  // namespace
 
-bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 ResultMsg nulFailure() { return failure(SQLITE_MISUSE, "SQL text holds a NUL byte"); }
 

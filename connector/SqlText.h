@@ -3,6 +3,7 @@
 // Preparing SQL text and recognising the statements a batch may not hold.
 
 #include <string>
+#include <string_view>
 
 #include "SqliteHandles.h"
 
@@ -10,7 +11,7 @@ namespace VarnelSpace::sqlite {
 
 // A NUL byte inside a text would end it early for SQLite: texts that hold
 // one are refused with this failure instead of being cut.
-bool holdsNul(const std::string& text);
+bool holdsNul(std::string_view text);
 ResultMsg nulFailure();
 
 // Prepares the first statement of the text at from, which runs to the

@@ -55,10 +55,12 @@ int SqliteConnection::commitTransaction() { return commit().code; }
 
 int SqliteConnection::rollbackTransaction() { return rollbackIfOpen().code; }
 
-ResultMsg SqliteConnection::executeSql(std::string sql) { return executeSqlInPlace(sql); }
+ResultMsg SqliteConnection::executeSql(std::string sql) {
+    return executeSqlInPlace(sql.c_str(), sql.size());
+}
 
-ResultMsg SqliteConnection::executeSqlInPlace(const std::string& sql) {
-    if (holdsNul(sql)) return nulFailure();
+ResultMsg SqliteConnection::executeSqlInPlace(const char* sql, std::size_t size) {
+    if (holdsNul(std::string_view(sql, size))) return nulFailure();
     if (inTransaction()) return runBatch(sql);
 
     ResultMsg result = exec("BEGIN IMMEDIATE");
@@ -73,7 +75,7 @@ ResultMsg SqliteConnection::executeSqlInPlace(const std::string& sql) {
     return result;
 }
 
-ResultMsg SqliteConnection::runBatch(const std::string& sql) {
+ResultMsg SqliteConnection::runBatch(const char* sql) {
     // Cached statements may hold pointers into sql until this returns.
     struct BindingsRelease {
         StatementCache& cache;
@@ -86,7 +88,7 @@ ResultMsg SqliteConnection::runBatch(const std::string& sql) {
     ResultMsg result;
     std::string lastValue;
     bool lastHadRow = false;
-    const char* next = sql.c_str();
+    const char* next = sql;
     while (*next != '\0') {
         StatementHandle owned;
         const char* statementStart = next;

@@ -28,10 +28,10 @@ public:
     // The inserts of row writes and their row-id queries run through cached
     // prepared statements, with the same outcome as running their text.
     ResultMsg executeSql(std::string sql) override;
-    ResultMsg executeSqlInPlace(const std::string& sql) override;
+    ResultMsg executeSqlInPlace(const char* sql, std::size_t size) override;
 
 private:
-    ResultMsg runBatch(const std::string& sql);
+    ResultMsg runBatch(const char* sql);
     ResultMsg exec(const char* sql);
     ResultMsg commit();
     ResultMsg rollbackIfOpen();

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <new>
 
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/LogManager.h"
@@ -17,12 +21,30 @@ VNLSession::~VNLSession() {
     }
 }
 
-void VNLSession::addSqlStr(std::string sql) {
-    if (_pendingSql.empty()) {
-        _pendingSql = std::move(sql);
-    } else {
-        _pendingSql.append(sql);
+VNLSession::PendingText::~PendingText() { std::free(_data); }
+
+void VNLSession::PendingText::append(const char* data, std::size_t size) {
+    const std::size_t needed = _size + size + 1;  // and the NUL byte
+    if (needed > _capacity) {
+        std::size_t capacity = std::max<std::size_t>(needed, _capacity * 2);
+        void* grown = std::realloc(_data, capacity);
+        if (grown == nullptr) throw std::bad_alloc();
+        _data = static_cast<char*>(grown);
+        _capacity = capacity;
     }
+    std::memcpy(_data + _size, data, size);
+    _size += size;
+    _data[_size] = '\0';
+}
+
+void VNLSession::PendingText::swap(PendingText& other) noexcept {
+    std::swap(_data, other._data);
+    std::swap(_size, other._size);
+    std::swap(_capacity, other._capacity);
+}
+
+void VNLSession::addSqlStr(std::string sql) {
+    _pendingSql.append(sql.data(), sql.size());
     _state = 1;
 }
 
@@ -32,15 +54,16 @@ ResultMsg VNLSession::commit() {
 
     // The pending text is taken over, not copied: it is discarded after the
     // run whatever the outcome.
-    std::string sql = std::move(_pendingSql);
-    _pendingSql.clear();
+    PendingText batch;
+    batch.swap(_pendingSql);
+    const std::string_view sql = batch.view();
 
     _pConnection->beginTransaction();
     std::cout.write(sql.data(), static_cast<std::streamsize>(sql.size()));
     std::cout << std::endl;
 
     // Read in place: a bulk batch is not held twice.
-    result = _pConnection->executeSqlInPlace(sql);
+    result = _pConnection->executeSqlInPlace(batch.c_str(), batch.size());
     if (result.code == 0) {
         // A batch whose COMMIT fails is not stored: report it rather than success.
         int committed = _pConnection->commitTransaction();
@@ -57,7 +80,7 @@ ResultMsg VNLSession::commit() {
     if (result.code != 0) {
         result.message += " SQL:";
         result.message += sql;
-        vnl::service::processLog()->appendError("VNLSession::commit():" + sql, result.message);
+        vnl::service::processLog()->appendError("VNLSession::commit():" + std::string(sql), result.message);
     }
     return result;
 }

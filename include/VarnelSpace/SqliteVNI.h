@@ -5,6 +5,7 @@
 // and hands out statements; a statement runs one query and hands out a result
 // set. Everything handed out is given back through the object that made it.
 
+#include <cstddef>
 #include <string>
 
 #include "Export.h"
@@ -61,10 +62,13 @@ public:
     // failure. On success, when the last statement returned a row, the
     // message is the value of its first column followed by ";".
     virtual ResultMsg executeSql(std::string sql) = 0;
-    // Runs sql exactly as executeSql does, reading the caller's text in place
-    // rather than a copy of it, so a large batch is not held twice. The
-    // default hands a copy to executeSql.
-    virtual ResultMsg executeSqlInPlace(const std::string& sql) { return executeSql(sql); }
+    // Runs the size bytes at sql exactly as executeSql does, reading the
+    // caller's text in place rather than a copy of it, so a large batch is not
+    // held twice. sql[size] must be a NUL byte. The default hands a copy to
+    // executeSql.
+    virtual ResultMsg executeSqlInPlace(const char* sql, std::size_t size) {
+        return executeSql(std::string(sql, size));
+    }
 };
 
 class SQLITEVNI_API ConnProviderSqlite {

@@ -2,7 +2,9 @@
 
 // The entry object, sessions on database files, and the session holder.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "Export.h"
 #include "ResultMsg.h"
@@ -66,16 +68,39 @@ public:
     const std::string& databasePath() const { return _databasePath; }
     // 2 = nothing pending, 1 = SQL text pending.
     int state() const { return _state; }
-    const std::string& pendingSql() const { return _pendingSql; }
+    std::string_view pendingSql() const { return _pendingSql.view(); }
 
 private:
     friend class VNLService;
+
+    // Pending SQL text in one buffer grown with realloc: the system moves a
+    // large buffer's pages instead of copying them, so a bulk batch is never
+    // held twice while it grows. Always followed by a NUL byte.
+    class PendingText {
+    public:
+        PendingText() = default;
+        ~PendingText();
+        PendingText(const PendingText&) = delete;
+        PendingText& operator=(const PendingText&) = delete;
+
+        void append(const char* data, std::size_t size);
+        void swap(PendingText& other) noexcept;
+        bool empty() const { return _size == 0; }
+        std::size_t size() const { return _size; }
+        const char* c_str() const { return _data != nullptr ? _data : ""; }
+        std::string_view view() const { return std::string_view(c_str(), _size); }
+
+    private:
+        char* _data = nullptr;
+        std::size_t _size = 0;
+        std::size_t _capacity = 0;
+    };
 
     ConnectionI* _pConnection;
     ConnProviderSqlite* _pProvider = nullptr;
     VNLService* _pService = nullptr;
     int _state = 2;
-    std::string _pendingSql;
+    PendingText _pendingSql;
     std::string _databasePath;
 };
 
