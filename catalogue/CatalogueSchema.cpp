@@ -7,22 +7,22 @@
 namespace VarnelSpace {
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* name;
     int dataType;   // 1 integer, 2 text
     int maxLength;
 };
 
-struct TableSpec {
+struct TableLayout {
     const char* name;
-    std::list<ColumnSpec> columns;
+    std::list<ColumnLayout> columns;
 };
 
 // The catalogue's tables in creation order: the four core tables, then the
 // link and folder tables, so every catalogue operation works on a file this
 // operation made.
-const std::list<TableSpec>& catalogueTables() {
-    static const std::list<TableSpec> tables = {
+const std::list<TableLayout>& catalogueTables() {
+    static const std::list<TableLayout> tables = {
         {"T_M_EntityModel",
          {{"Name", 2, 255}, {"Version", 1, 10}, {"Type", 2, 255}, {"Description", 2, 255},
           {"isVersionLocked", 1, 10}, {"isDeleted", 1, 10}, {"isReleased", 1, 10},
@@ -57,17 +57,17 @@ ResultMsg MetaDataManager::createMetaDataDBTables() {
     if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
 
     InstanceDataManager builder(_pSession, 0);
-    for (const TableSpec& spec : catalogueTables()) {
+    for (const TableLayout& layout : catalogueTables()) {
         MTable table;
-        table.Name = spec.name;
-        table.innerName = spec.name;
+        table.Name = layout.name;
+        table.innerName = layout.name;
         std::list<MNormalColumn> columns;
-        for (const ColumnSpec& columnSpec : spec.columns) {
+        for (const ColumnLayout& columnLayout : layout.columns) {
             MNormalColumn column;
-            column.Name = columnSpec.name;
-            column.innerName = columnSpec.name;
-            column.DataType = columnSpec.dataType;
-            column.MaxLength = columnSpec.maxLength;
+            column.Name = columnLayout.name;
+            column.innerName = columnLayout.name;
+            column.DataType = columnLayout.dataType;
+            column.MaxLength = columnLayout.maxLength;
             columns.push_back(column);
         }
         // Each table commits by itself; a table that exists already is

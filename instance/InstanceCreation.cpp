@@ -32,10 +32,10 @@ std::list<MNormalColumn> infoTableColumns() {
                     {"type", 2},         {"description", 2},   {"isEncrypted ", 1},
                     {"location ", 2},    {"MProjectGUID ", 2}, {"M_VNSVersion ", 2}};
     std::list<MNormalColumn> columns;
-    for (const auto& spec : kColumns) {
+    for (const auto& named : kColumns) {
         MNormalColumn& column = columns.emplace_back();
-        column.Name = spec.name;
-        column.DataType = spec.dataType;
+        column.Name = named.name;
+        column.DataType = named.dataType;
     }
     return columns;
 }
