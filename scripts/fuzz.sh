@@ -23,6 +23,7 @@ else
   exit 2
 fi
 
+"$root/scripts/setup.sh"
 build="$root/build/fuzz"
 # The shared connector library is linked with every symbol defined, so the
 # sanitizer runtime is a shared library too, found through the run path and
