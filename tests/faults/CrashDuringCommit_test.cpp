@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -74,12 +75,14 @@ TEST(CrashDuringCommit, KilledCommitLeavesAllOrNoneOfTheBatch) {
     expected[1] = kBatchRows;
 
     std::mt19937 random(std::random_device{}());
-    // Most kills land inside the commit; some after it.
-    std::uniform_int_distribution<long> delay(0, commitTime.count() * 5 / 4);
+    // Most kills land inside the commit; some after it. A commit measured on
+    // a loaded machine can take far longer than the later ones, so a kill
+    // that came too late halves the window for the next.
+    long windowUs = commitTime.count() * 5 / 4;
     int interrupted = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         const int batch = 100 + kill;
-        const long delayUs = delay(random);
+        const long delayUs = std::uniform_int_distribution<long>(0, windowUs)(random);
         SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delayUs) + " us");
         {
             HelperProcess child({"commit-rows", file, std::to_string(batch), std::to_string(kBatchRows)},
@@ -98,6 +101,7 @@ TEST(CrashDuringCommit, KilledCommitLeavesAllOrNoneOfTheBatch) {
         const int landed = found.count(batch) ? found[batch] : 0;
         ASSERT_TRUE(landed == 0 || landed == kBatchRows) << landed << " rows of the batch are in the file";
         if (landed == 0) ++interrupted;
+        if (landed == kBatchRows) windowUs = std::max(1L, windowUs / 2);
         found.erase(batch);
         ASSERT_EQ(found, expected);
 
