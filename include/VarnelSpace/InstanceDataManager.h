@@ -4,6 +4,7 @@
 // catalogue, the metadata cache, schema changes, version upgrade, row writes
 // and queries, blob cells. Bound to a session it does not own.
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ public:
 
     // Brings the file to a later model version.
     ResultMsg upgradeVersion(int targetVersion);
+    // What upgradeVersion(targetVersion) would do to the file now, in order;
+    // steps are appended. Touches nothing.
+    ResultMsg planUpgrade(int targetVersion, std::list<IUpgradeStep>& steps);
+    // Compares the file's schema with the metadata of the version its
+    // information row records; differences are appended.
+    ResultMsg checkInstance(std::list<ISchemaDifference>& differences);
 
     // Row writes: queued on the session, run by VNLSession::commit.
     ResultMsg addITableData(ITableData row, int withRowIdQuery);
@@ -71,6 +78,15 @@ public:
     ResultMsg getITableData(std::string table, std::vector<MNormalColumn> columns,
                             std::list<IQueryCondition> conditions, std::list<ITableData>& rows,
                             IOrderClause* order);
+
+    // Streaming forms of the row queries: the same SELECT, one record reused
+    // for every row; onRow returning false stops the read. Prints nothing.
+    ResultMsg forEachITableData(std::string tableInnerName, std::list<IQueryCondition> conditions,
+                                IOrderClause* order,
+                                const std::function<bool(const ITableData&)>& onRow);
+    ResultMsg forEachITableData(std::string table, std::vector<MNormalColumn> columns,
+                                std::list<IQueryCondition> conditions, IOrderClause* order,
+                                const std::function<bool(const ITableData&)>& onRow);
 
     // Blob cells of committed rows. getIBlobTableData hands out an array made
     // with new[]; the caller frees it with delete[].

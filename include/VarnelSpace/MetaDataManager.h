@@ -64,6 +64,9 @@ public:
 
     // Everything the catalogue holds about one model version.
     ResultMsg getMetaDataByVersion(int version, std::string name, MMetaDataSet& metaData);
+    // What changed from one version of a model to another; changes are appended.
+    ResultMsg diffVersions(std::string modelName, int fromVersion, int toVersion,
+                           std::list<IVersionChange>& changes);
 
     // Folders.
     ResultMsg addMFolder(MFolder folder);

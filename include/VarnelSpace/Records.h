@@ -119,4 +119,31 @@ struct IOrderClause {
     std::string orderColumn;
 };
 
+// One step of a version upgrade, as planUpgrade reports it.
+struct IUpgradeStep {
+    int kind = 0;            // 1 create table, 2 add column, 3 adopt table, 4 adopt column, 5 record version
+    std::string tableName;   // inner name of the table, as stored
+    std::string columnName;  // inner name of the column, as stored; empty for table steps and kind 5
+    std::string sql;         // the statement the step runs; empty for kinds 3 and 4
+};
+
+// One difference between an instance file's schema and its version's metadata.
+struct ISchemaDifference {
+    int kind = 0;            // 1 table missing, 2 column missing, 3 declared type differs, 4 table the version lacks, 5 column the version lacks
+    std::string tableName;   // inner name, as stored
+    std::string columnName;  // inner name, as stored; empty for kinds 1 and 4
+    std::string expected;    // declared type the version gives (kinds 2 and 3)
+    std::string found;       // declared type in the file (kinds 3 and 5)
+};
+
+// One change between two versions of a model.
+struct IVersionChange {
+    int kind = 0;              // 1 table added, 2 table removed, 3 column added, 4 column removed, 5 column changed, 6 table changed
+    std::string tableName;     // Name, as stored
+    std::string tableInnerName;
+    std::string columnName;    // Name, as stored; empty for table changes
+    std::string columnInnerName;
+    std::string detail;        // kinds 5 and 6: each changed field as "Field: old -> new", joined by "; "
+};
+
 }  // namespace VarnelSpace
