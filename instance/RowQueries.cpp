@@ -1,5 +1,6 @@
-// Row queries: one SELECT run at once, each result row read straight into
-// its record at the end of the caller's list.
+// Row queries: one SELECT run at once. getITableData reads each result row
+// into its own record at the end of the caller's list; forEachITableData
+// reads every row into one record and hands it to the caller.
 
 #include <iostream>
 
@@ -17,6 +18,14 @@ constexpr const char* kBlobNotSupported = "Bolb 数据查询返回功能还未�
 ResultMsg tooManyColumns(size_t count) {
     return ResultMsg{1, "查询列数超过 ITableData 的容量(最多80列)，未执行查询：" +
                             StringHelper::int2String(static_cast<int>(count)) + " 列"};
+}
+
+// The first selected blob column (kind 6), or null when there is none.
+const MNormalColumn* firstBlobColumn(const std::vector<MNormalColumn>& columns) {
+    for (const MNormalColumn& column : columns) {
+        if (column.DataType == 6) return &column;
+    }
+    return nullptr;
 }
 
 std::string selectText(const std::string& table, const std::vector<MNormalColumn>& columns,
@@ -40,57 +49,130 @@ std::string selectText(const std::string& table, const std::vector<MNormalColumn
     return sql;
 }
 
-// Fills entry j of row from result column j + 1 by the column's kind. A blob
-// column cannot be returned as text: the caller drops the row and throws.
-bool readCell(ResultSetI* results, int j, const MNormalColumn& column, ITableData& row) {
-    row.columnNames[j] = column.innerName;
-    row.columnTypes[j] = column.DataType;
-    switch (column.DataType) {
-        case 1:
-            row.columnValues[j] = vnl::instance::intText(results->getInt(j + 1));
-            return true;
-        case 2:
-            row.columnValues[j] = results->getString(j + 1);
-            return true;
-        case 3:
-            row.columnValues[j] = vnl::instance::doubleText(results->getDouble(j + 1));
-            return true;
-        case 6:
-            return false;
-        default:
-            row.columnValues[j].clear();
-            return true;
+// A SELECT ready to run, or the refusal that stops the operation first.
+struct RowQuery {
+    bool ready = false;
+    ResultMsg result;  // the operation's result so far, or the refusal
+    std::vector<MNormalColumn> columns;
+    std::string sql;
+};
+
+RowQuery columnQuery(const std::string& table, std::vector<MNormalColumn> columns,
+                     const std::list<IQueryCondition>& conditions, const IOrderClause* order,
+                     ResultMsg result) {
+    RowQuery query;
+    if (columns.size() > static_cast<size_t>(ITableData::kMaxColumns)) {
+        query.result = tooManyColumns(columns.size());
+        return query;
+    }
+    query.ready = true;
+    query.result = result;
+    query.sql = selectText(table, columns, conditions, order);
+    query.columns = std::move(columns);
+    return query;
+}
+
+// The table form selects the row id column, then the table's cached columns
+// in cache order; the column lookup's ResultMsg is the result so far.
+RowQuery tableQuery(InstanceDataManager& manager, const std::string& tableInnerName,
+                    const std::list<IQueryCondition>& conditions, const IOrderClause* order) {
+    MTable table;
+    manager.getMTableCacheByInnerName(tableInnerName, table);
+    if (table.ID <= 0) {
+        RowQuery missing;
+        missing.result = ResultMsg{1, "元数据缓冲池未找到指定Table：" + tableInnerName};
+        return missing;
+    }
+    std::vector<MNormalColumn> columns;
+    MNormalColumn& rowId = columns.emplace_back();
+    rowId.Name = "id";
+    rowId.innerName = "id";
+    rowId.DataType = 1;
+    ResultMsg result = manager.getMNormalColumnListByTableID(table.ID, columns);
+    return columnQuery(table.innerName, std::move(columns), conditions, order, result);
+}
+
+// Names the record's entries after the selection.
+void labelRow(const std::string& table, const std::vector<MNormalColumn>& columns, ITableData& row) {
+    const int count = static_cast<int>(columns.size());
+    row.tableName = table;
+    row.columnCount = count;
+    for (int j = 0; j < count; ++j) {
+        row.columnNames[j] = columns[j].innerName;
+        row.columnTypes[j] = columns[j].DataType;
     }
 }
 
-// Runs sql and appends one record per result row. result is what the
-// operation holds so far; the query's code and message replace it once it runs.
-ResultMsg runRowQuery(ConnectionI* connection, std::string sql, const std::string& table,
-                      const std::vector<MNormalColumn>& columns, std::list<ITableData>& rows,
-                      ResultMsg result) {
+// Reads the current result row's values into row by each column's kind:
+// numbers as their texts, text unconverted, every other kind empty. The
+// selection holds no blob column (callers refuse those first).
+void readValues(ResultSetI* results, const std::vector<MNormalColumn>& columns, ITableData& row) {
+    const int count = static_cast<int>(columns.size());
+    for (int j = 0; j < count; ++j) {
+        switch (columns[j].DataType) {
+            case 1:
+                row.columnValues[j] = vnl::instance::intText(results->getInt(j + 1));
+                break;
+            case 2:
+                row.columnValues[j] = results->getString(j + 1);
+                break;
+            case 3:
+                row.columnValues[j] = vnl::instance::doubleText(results->getDouble(j + 1));
+                break;
+            default:
+                row.columnValues[j].clear();
+                break;
+        }
+    }
+}
+
+// Runs sql and calls takeRow(results) for each result row until it answers
+// false. result is what the operation holds so far; the query's code and
+// message replace it once it runs, and a failure that ends the rows early
+// replaces that in turn (the rows already taken stay taken).
+template <typename TakeRow>
+ResultMsg runRowQuery(ConnectionI* connection, std::string sql, ResultMsg result, TakeRow&& takeRow) {
     vnl::instance::QueryGuard query(connection);
     if (query.statement() == nullptr) return result;
     result = query.run(std::move(sql));
     ResultSetI* results = query.resultSet();
     if (results == nullptr) return result;
-
-    const int count = static_cast<int>(columns.size());
     while (results->next()) {
-        ITableData& row = rows.emplace_back();
-        row.tableName = table;
-        row.columnCount = count;
-        for (int j = 0; j < count; ++j) {
-            if (!readCell(results, j, columns[j], row)) {
-                rows.pop_back();
-                query.release();
-                throw kBlobNotSupported;
-            }
-        }
+        if (!takeRow(results)) return result;
     }
-    // Rows read before a failure stay; the failure is the result.
     const ResultMsg failed = results->readError();
     if (failed.code != 0) result = failed;
     return result;
+}
+
+// Appends one record per result row to rows. A blob column in the selection
+// cannot be returned as text: at the first row the operation throws.
+ResultMsg appendRows(ConnectionI* connection, RowQuery& query, const std::string& table,
+                     std::list<ITableData>& rows) {
+    const bool hasBlob = firstBlobColumn(query.columns) != nullptr;
+    return runRowQuery(connection, std::move(query.sql), query.result, [&](ResultSetI* results) {
+        if (hasBlob) throw kBlobNotSupported;
+        ITableData& row = rows.emplace_back();
+        labelRow(table, query.columns, row);
+        readValues(results, query.columns, row);
+        return true;
+    });
+}
+
+// Hands every result row to onRow in one record, named once; only its
+// values change from row to row. A blob column is refused before the query runs.
+ResultMsg streamRows(ConnectionI* connection, RowQuery& query, const std::string& table,
+                     const std::function<bool(const ITableData&)>& onRow) {
+    if (const MNormalColumn* blob = firstBlobColumn(query.columns)) {
+        return ResultMsg{1, "Blob 列（类型 6）不能按行读出，请用 getIBlobTableData 读取，未执行查询：" +
+                                blob->innerName};
+    }
+    ITableData row;
+    labelRow(table, query.columns, row);
+    return runRowQuery(connection, std::move(query.sql), query.result, [&](ResultSetI* results) {
+        readValues(results, query.columns, row);
+        return onRow(row);
+    });
 }
 
 }  // namespace
@@ -99,36 +181,39 @@ ResultMsg InstanceDataManager::getITableData(std::string tableInnerName,
                                              std::list<IQueryCondition> conditions,
                                              std::list<ITableData>& rows, IOrderClause* order) {
     if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
-
-    MTable table;
-    ResultMsg result = getMTableCacheByInnerName(tableInnerName, table);
-    if (table.ID <= 0) return ResultMsg{1, "元数据缓冲池未找到指定Table：" + tableInnerName};
-
-    std::vector<MNormalColumn> columns;
-    MNormalColumn& rowId = columns.emplace_back();
-    rowId.Name = "id";
-    rowId.innerName = "id";
-    rowId.DataType = 1;
-    result = getMNormalColumnListByTableID(table.ID, columns);
-    if (columns.size() > static_cast<size_t>(ITableData::kMaxColumns)) {
-        return tooManyColumns(columns.size());
-    }
-
-    std::string sql = selectText(table.innerName, columns, conditions, order);
-    std::cout << '\n' << sql << '\n' << std::endl;
-    return runRowQuery(_pSession->connection(), std::move(sql), tableInnerName, columns, rows,
-                       result);
+    RowQuery query = tableQuery(*this, tableInnerName, conditions, order);
+    if (!query.ready) return query.result;
+    std::cout << '\n' << query.sql << '\n' << std::endl;
+    return appendRows(_pSession->connection(), query, tableInnerName, rows);
 }
 
 ResultMsg InstanceDataManager::getITableData(std::string table, std::vector<MNormalColumn> columns,
                                              std::list<IQueryCondition> conditions,
                                              std::list<ITableData>& rows, IOrderClause* order) {
     if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
-    if (columns.size() > static_cast<size_t>(ITableData::kMaxColumns)) {
-        return tooManyColumns(columns.size());
-    }
-    std::string sql = selectText(table, columns, conditions, order);
-    return runRowQuery(_pSession->connection(), std::move(sql), table, columns, rows, ResultMsg{});
+    RowQuery query = columnQuery(table, std::move(columns), conditions, order, ResultMsg{});
+    if (!query.ready) return query.result;
+    return appendRows(_pSession->connection(), query, table, rows);
+}
+
+ResultMsg InstanceDataManager::forEachITableData(std::string tableInnerName,
+                                                 std::list<IQueryCondition> conditions,
+                                                 IOrderClause* order,
+                                                 const std::function<bool(const ITableData&)>& onRow) {
+    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    RowQuery query = tableQuery(*this, tableInnerName, conditions, order);
+    if (!query.ready) return query.result;
+    return streamRows(_pSession->connection(), query, tableInnerName, onRow);
+}
+
+ResultMsg InstanceDataManager::forEachITableData(std::string table, std::vector<MNormalColumn> columns,
+                                                 std::list<IQueryCondition> conditions,
+                                                 IOrderClause* order,
+                                                 const std::function<bool(const ITableData&)>& onRow) {
+    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    RowQuery query = columnQuery(table, std::move(columns), conditions, order, ResultMsg{});
+    if (!query.ready) return query.result;
+    return streamRows(_pSession->connection(), query, table, onRow);
 }
 
 }  // namespace VarnelSpace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
@@ -278,4 +280,157 @@ TEST_F(RowQueriesTest, WithoutASessionNothingRuns) {
     result = detached.getITableData("T_X", {columnOfKind("Name", 2)}, {}, rows, nullptr);
     EXPECT_EQ(result.message, "_pSession = NULL !");
     EXPECT_TRUE(rows.empty());
+}
+
+namespace {
+
+// What forEachITableData handed out, copied row by row.
+struct Streamed {
+    ResultMsg result;
+    std::list<ITableData> rows;
+    std::set<const ITableData*> records;  // the addresses the rows came in
+};
+
+template <typename Run>
+Streamed stream(Run&& run, size_t stopAfter = 0) {
+    Streamed out;
+    out.result = run([&](const ITableData& row) {
+        out.rows.push_back(row);
+        out.records.insert(&row);
+        return stopAfter == 0 || out.rows.size() < stopAfter;
+    });
+    return out;
+}
+
+void expectSameRows(const std::list<ITableData>& got, const std::list<ITableData>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    auto w = want.begin();
+    for (const ITableData& row : got) {
+        EXPECT_EQ(row.tableName, w->tableName);
+        ASSERT_EQ(row.columnCount, w->columnCount);
+        for (int j = 0; j < row.columnCount; ++j) {
+            EXPECT_EQ(row.columnNames[j], w->columnNames[j]);
+            EXPECT_EQ(row.columnTypes[j], w->columnTypes[j]);
+            EXPECT_EQ(row.columnValues[j], w->columnValues[j]);
+        }
+        ++w;
+    }
+}
+
+}  // namespace
+
+TEST_F(RowQueriesTest, TheRowReaderHandsOutWhatGetITableDataReturns) {
+    fillX();
+    insert(makeRow("Bare_1", {{"ID", 1, "NULL"}}));
+    IOrderClause byNameDesc{"desc", "Name"};
+    IOrderClause byId{"asc", "id"};
+    struct Case {
+        std::string table;
+        std::vector<MNormalColumn> columns;  // empty: the table form
+        std::list<IQueryCondition> conditions;
+        IOrderClause* order;
+    };
+    const std::vector<Case> cases = {
+        {"T_X", {}, {}, nullptr},
+        {"T_X", {}, {{"Version", ">", "2", ""}}, &byNameDesc},
+        {"T_X", {}, {{"Version", "<", "4", " and "}, {"Version", ">", "0", ""}}, &byId},
+        {"T_X", {}, {{"Name", "=", "'nobody'", ""}}, nullptr},
+        {"Bare_1", {}, {}, nullptr},
+        {"T_X", {columnOfKind("Ratio", 3), columnOfKind("Name", 2), columnOfKind("Curve", 4)}, {}, &byId},
+        {"Blobby_1", {columnOfKind("label", 2)}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table + " " + std::to_string(c.columns.size()) + " columns, " +
+                     std::to_string(c.conditions.size()) + " conditions");
+        std::list<ITableData> listed;
+        Streamed streamed;
+        std::string printed = "unset";
+        if (c.columns.empty()) {
+            ASSERT_EQ(queryTable(c.table, c.conditions, listed, c.order).code, 0);
+            streamed = quietly([&] {
+                return stream([&](auto onRow) {
+                    return manager->forEachITableData(c.table, c.conditions, c.order, onRow);
+                });
+            }, &printed);
+        } else {
+            ASSERT_EQ(manager->getITableData(c.table, c.columns, c.conditions, listed, c.order).code, 0);
+            streamed = quietly([&] {
+                return stream([&](auto onRow) {
+                    return manager->forEachITableData(c.table, c.columns, c.conditions, c.order, onRow);
+                });
+            }, &printed);
+        }
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(streamed.result.code, 0) << streamed.result.message;
+        expectSameRows(streamed.rows, listed);
+        EXPECT_LE(streamed.records.size(), 1u);  // one record, reused
+    }
+}
+
+TEST_F(RowQueriesTest, TheRowReaderStopsWhenTold) {
+    fillX();
+    IOrderClause byId{"asc", "id"};
+    Streamed streamed = stream([&](auto onRow) {
+        return manager->forEachITableData("T_X", {columnOfKind("id", 1)}, {}, &byId, onRow);
+    }, 2);
+    EXPECT_EQ(streamed.result.code, 0);
+    EXPECT_EQ(streamed.result.message, "");
+    ASSERT_EQ(streamed.rows.size(), 2u);
+    EXPECT_EQ(streamed.rows.back().columnValues[0], "2");
+    // The statement was given back: the table can be dropped at once.
+    EXPECT_EQ(manager->delTableInstance("T_X").code, 0);
+}
+
+TEST_F(RowQueriesTest, TheRowReaderReportsAFailureAfterSomeRows) {
+    fillX();
+    Streamed streamed = stream([&](auto onRow) {
+        return manager->forEachITableData(
+            "T_X", {columnOfKind("case when ID = 2 then abs(-9223372036854775807 - 1) else ID end", 1)}, {},
+            nullptr, onRow);
+    });
+    EXPECT_EQ(streamed.result.code, 1);
+    EXPECT_EQ(streamed.result.message, "integer overflow");
+    ASSERT_EQ(streamed.rows.size(), 1u);
+    EXPECT_EQ(streamed.rows.front().columnValues[0], "1");
+}
+
+TEST_F(RowQueriesTest, TheRowReaderRefusesBlobColumnsAndWhatGetITableDataRefuses) {
+    insert(makeRow("Blobby_1", {{"label", 2, "a"}}));
+    std::vector<MNormalColumn> tooWide(81, columnOfKind("id", 1));
+    InstanceDataManager detached(nullptr, 0);
+    struct Case {
+        std::string what;
+        std::function<ResultMsg(const std::function<bool(const ITableData&)>&)> run;
+        int code;
+        std::string messageHas;
+    };
+    const std::vector<Case> cases = {
+        {"blob, table form",
+         [&](auto& onRow) { return manager->forEachITableData("Blobby_1", {}, nullptr, onRow); }, 1, "data"},
+        {"blob, column form",
+         [&](auto& onRow) {
+             return manager->forEachITableData("Blobby_1", {columnOfKind("data", 6)}, {}, nullptr, onRow);
+         },
+         1, "getIBlobTableData"},
+        {"not in the cache",
+         [&](auto& onRow) { return manager->forEachITableData("t_x", {}, nullptr, onRow); }, 1,
+         "元数据缓冲池未找到指定Table：t_x"},
+        {"81 columns",
+         [&](auto& onRow) { return manager->forEachITableData("T_X", tooWide, {}, nullptr, onRow); }, 1, "80"},
+        {"no session",
+         [&](auto& onRow) { return detached.forEachITableData("T_X", {}, nullptr, onRow); }, 0,
+         "_pSession = NULL !"},
+        {"failing query",
+         [&](auto& onRow) {
+             return manager->forEachITableData("T_Missing", {columnOfKind("a", 2)}, {}, nullptr, onRow);
+         },
+         1, "T_Missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Streamed streamed = stream(c.run);
+        EXPECT_EQ(streamed.result.code, c.code);
+        EXPECT_NE(streamed.result.message.find(c.messageHas), std::string::npos) << streamed.result.message;
+        EXPECT_TRUE(streamed.rows.empty());
+    }
 }
