@@ -2,12 +2,18 @@
 // delVersion rather than copied per model version.
 
 #include "VarnelSpace/MetaDataManager.h"
-#include "catalogue/CatalogueAccess.h"
+#include "VarnelSpace/StringHelper.h"
+#include "catalogue/CatalogueNames.h"
+#include "catalogue/CatalogueWrites.h"
 #include "catalogue/RecordReaders.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
+#include "sql/Rows.h"
 
 namespace VarnelSpace {
 
 using namespace vnl::catalogue;
+using namespace vnl::sql;
 
 namespace {
 
@@ -27,33 +33,33 @@ void appendColumns(VNLSession* session, const std::string& sql, ResultMsg& resul
 // names differently.
 ITableData columnRow(const MNormalColumn& column, bool forInsert) {
     ITableData row = makeRow("T_M_NormalColumn", {});
-    if (forInsert) appendFields(row, {{"ID", 1, "NULL"}});
+    if (forInsert) appendFields(row, {{"ID", ColumnKind::Integer, "NULL"}});
     appendFields(row,
-                 {{"Name", 2, column.Name},
-                  {"Version", 1, num(column.Version)},
-                  {"Description", 2, column.Description},
-                  {"DefaultValue", 2, column.DefaultValue},
-                  {"DataType", 1, num(column.DataType)},
-                  {"isIndex", 1, num(column.isIndex)},
-                  {"isOnly", 1, num(column.isOnly)},
-                  {"isAutoIncrement", 1, num(column.isAutoIncrement)},
-                  {"MaxLength", 1, num(column.MaxLength)},
-                  {"MinLength", 1, num(column.MinLength)},
-                  {"NumLength", 1, num(column.NumLength)},
-                  {"NumPresision", 1, num(column.NumPresision)},
-                  {"T_M_EntityViewID", 1, num(column.T_M_EntityViewID)},
-                  {"T_M_EntityTableID", 1, num(column.T_M_EntityTableID)},
-                  {forInsert ? "IsDeleted" : "isDeleted", 1, num(column.isDeleted)},
-                  {"addVersion", 1, num(column.addVersion)},
-                  {"delVersion", 1, num(column.delVersion)},
-                  {forInsert ? "DisplayName" : "displayName", 2, column.DisplayName},
-                  {"innerName", 2,
+                 {{"Name", column.Name},
+                  {"Version", column.Version},
+                  {"Description", column.Description},
+                  {"DefaultValue", column.DefaultValue},
+                  {"DataType", column.DataType},
+                  {"isIndex", column.isIndex},
+                  {"isOnly", column.isOnly},
+                  {"isAutoIncrement", column.isAutoIncrement},
+                  {"MaxLength", column.MaxLength},
+                  {"MinLength", column.MinLength},
+                  {"NumLength", column.NumLength},
+                  {"NumPresision", column.NumPresision},
+                  {"T_M_EntityViewID", column.T_M_EntityViewID},
+                  {"T_M_EntityTableID", column.T_M_EntityTableID},
+                  {forInsert ? "IsDeleted" : "isDeleted", column.isDeleted},
+                  {"addVersion", column.addVersion},
+                  {"delVersion", column.delVersion},
+                  {forInsert ? "DisplayName" : "displayName", column.DisplayName},
+                  {"innerName",
                    forInsert ? innerNameOrDefault(column.innerName, column.Name, column.Version)
                              : column.innerName},
-                  {forInsert ? "IsFindKey" : "isFindKey", 1, num(column.isFindKey)},
-                  {"FkType", 1, num(column.FkType)},
-                  {"FkTableID", 1, num(column.FkTableID)},
-                  {"interfaceAttrType", 1, num(column.interfaceAttrType)}});
+                  {forInsert ? "IsFindKey" : "isFindKey", column.isFindKey},
+                  {"FkType", column.FkType},
+                  {"FkTableID", column.FkTableID},
+                  {"interfaceAttrType", column.interfaceAttrType}});
     return row;
 }
 
@@ -68,7 +74,7 @@ ResultMsg MetaDataManager::getMNormalColumnById(int id, MNormalColumn& column) {
                "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName , innerName,"
                "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
                "T_M_NormalColumn where id = " +
-                   num(id) + " ; ",
+                   StringHelper::int2String(id) + " ; ",
                result, [&](ResultSetI& row) { readColumn(row, column, true); });
     return result;
 }
@@ -83,7 +89,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByTableId(int tableId,
                   "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
                   "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
                   "T_M_NormalColumn where T_M_EntityTableID = " +
-                      num(tableId) + " ; ",
+                      StringHelper::int2String(tableId) + " ; ",
                   result, columns, true);
     return result;
 }
@@ -95,7 +101,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
 
     MEntityModel model;
     ResultMsg result = getEntityModelByID(modelId, model);
-    const std::string version = num(model.Version);
+    const std::string version = StringHelper::int2String(model.Version);
 
     // Columns of the linked tables that are live in this version.
     appendColumns(_pSession,
@@ -105,7 +111,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
                   "A.addVersion, A.delVersion,  A.DisplayName, A.innerName, A.isFindKey, A.FkType, "
                   "A.FkTableID,A.interfaceAttrType  from T_M_NormalColumn A, T_M_R_MODELTABLE B  "
                   "where B.T_M_EntityModelID = " +
-                      num(modelId) +
+                      StringHelper::int2String(modelId) +
                       "  and A.T_M_EntityTableID = B.T_M_EntityTableID and A.addVersion <= " +
                       version + "  and (( A.delVersion=0) or ( A.delVersion> " + version +
                       ")) ; ",
@@ -121,7 +127,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
                       "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
                       "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType  from "
                       "T_M_NormalColumn where T_M_EntityModelID = " +
-                          num(modelId) + " and isDeleted = 0; ",
+                          StringHelper::int2String(modelId) + " and isDeleted = 0; ",
                       result, columns, true);
     } else if (fallbackFilter == 1) {
         appendColumns(_pSession,
@@ -130,7 +136,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
                       "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
                       "T_M_EntityModelID, isFindKey, FkType, FkTableID,interfaceAttrType from "
                       "T_M_NormalColumn where T_M_EntityModelID = " +
-                          num(modelId) + " ; ",
+                          StringHelper::int2String(modelId) + " ; ",
                       result, columns, true);
     }
     return result;
@@ -143,7 +149,7 @@ ResultMsg MetaDataManager::addMNormalColumn(MNormalColumn column) {
 
 ResultMsg MetaDataManager::updateMNormalColumn(MNormalColumn column) {
     if (_pSession == nullptr) return noSession();
-    return updateRows(_pSession, columnRow(column, false), {condition("id", "=", num(column.ID))},
+    return updateRows(_pSession, columnRow(column, false), {condition("id", "=", StringHelper::int2String(column.ID))},
                       false);
 }
 
@@ -163,8 +169,8 @@ ResultMsg MetaDataManager::delMNormalColumnById(int columnId, int modelId) {
     }
     // The row stays: earlier versions still list the column.
     return updateRows(_pSession,
-                      makeRow("T_M_NormalColumn", {{"delVersion", 1, num(model.Version)}}),
-                      {condition("id", "=", num(columnId))}, false);
+                      makeRow("T_M_NormalColumn", {{"delVersion", model.Version}}),
+                      {condition("id", "=", StringHelper::int2String(columnId))}, false);
 }
 
 }  // namespace VarnelSpace

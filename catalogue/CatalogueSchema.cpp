@@ -3,13 +3,17 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/VNLService.h"
+#include "sql/ColumnKind.h"
+#include "sql/NoSession.h"
 
 namespace VarnelSpace {
 namespace {
 
+using vnl::sql::ColumnKind;
+
 struct ColumnLayout {
     const char* name;
-    int dataType;   // 1 integer, 2 text
+    ColumnKind kind;
     int maxLength;
 };
 
@@ -24,29 +28,29 @@ struct TableLayout {
 const std::list<TableLayout>& catalogueTables() {
     static const std::list<TableLayout> tables = {
         {"T_M_EntityModel",
-         {{"Name", 2, 255}, {"Version", 1, 10}, {"Type", 2, 255}, {"Description", 2, 255},
-          {"isVersionLocked", 1, 10}, {"isDeleted", 1, 10}, {"isReleased", 1, 10},
-          {"DisplayName", 2, 255}}},
+         {{"Name", ColumnKind::Text, 255}, {"Version", ColumnKind::Integer, 10}, {"Type", ColumnKind::Text, 255}, {"Description", ColumnKind::Text, 255},
+          {"isVersionLocked", ColumnKind::Integer, 10}, {"isDeleted", ColumnKind::Integer, 10}, {"isReleased", ColumnKind::Integer, 10},
+          {"DisplayName", ColumnKind::Text, 255}}},
         {"T_M_EntityTable",
-         {{"Name", 2, 255}, {"Version", 1, 10}, {"Description", 2, 255},
-          {"T_M_EntityModelID", 1, 10}, {"IsDeleted", 1, 10}, {"addVersion", 1, 10},
-          {"delVersion", 1, 10}, {"DisplayName", 2, 255}, {"innerName", 2, 255},
-          {"countType", 1, 255}}},
+         {{"Name", ColumnKind::Text, 255}, {"Version", ColumnKind::Integer, 10}, {"Description", ColumnKind::Text, 255},
+          {"T_M_EntityModelID", ColumnKind::Integer, 10}, {"IsDeleted", ColumnKind::Integer, 10}, {"addVersion", ColumnKind::Integer, 10},
+          {"delVersion", ColumnKind::Integer, 10}, {"DisplayName", ColumnKind::Text, 255}, {"innerName", ColumnKind::Text, 255},
+          {"countType", ColumnKind::Integer, 255}}},
         {"T_M_NormalColumn",
-         {{"Name", 2, 255}, {"Version", 1, 10}, {"Description", 2, 255},
-          {"DefaultValue", 2, 255}, {"DataType", 1, 10}, {"isIndex", 1, 10}, {"isOnly", 1, 10},
-          {"isAutoIncrement", 1, 10}, {"MaxLength", 1, 10}, {"MinLength", 1, 10},
-          {"NumLength", 1, 10}, {"NumPresision", 1, 10}, {"T_M_EntityViewID", 1, 10},
-          {"T_M_EntityTableID", 1, 10}, {"isDeleted", 1, 10}, {"addVersion", 1, 10},
-          {"delVersion", 1, 10}, {"DisplayName", 2, 255}, {"innerName", 2, 255},
-          {"T_M_EntityModelID", 1, 10}, {"isFindKey", 1, 10}, {"FkType", 1, 10},
-          {"FkTableID", 1, 10}, {"interfaceAttrType", 1, 10}}},
-        {"T_M_Version", {{"currMaxVersionNo", 1, 10}, {"Type", 2, 255}}},
-        {"T_M_R_ModelTable", {{"T_M_EntityModelID", 1, 10}, {"T_M_EntityTableID", 1, 10}}},
+         {{"Name", ColumnKind::Text, 255}, {"Version", ColumnKind::Integer, 10}, {"Description", ColumnKind::Text, 255},
+          {"DefaultValue", ColumnKind::Text, 255}, {"DataType", ColumnKind::Integer, 10}, {"isIndex", ColumnKind::Integer, 10}, {"isOnly", ColumnKind::Integer, 10},
+          {"isAutoIncrement", ColumnKind::Integer, 10}, {"MaxLength", ColumnKind::Integer, 10}, {"MinLength", ColumnKind::Integer, 10},
+          {"NumLength", ColumnKind::Integer, 10}, {"NumPresision", ColumnKind::Integer, 10}, {"T_M_EntityViewID", ColumnKind::Integer, 10},
+          {"T_M_EntityTableID", ColumnKind::Integer, 10}, {"isDeleted", ColumnKind::Integer, 10}, {"addVersion", ColumnKind::Integer, 10},
+          {"delVersion", ColumnKind::Integer, 10}, {"DisplayName", ColumnKind::Text, 255}, {"innerName", ColumnKind::Text, 255},
+          {"T_M_EntityModelID", ColumnKind::Integer, 10}, {"isFindKey", ColumnKind::Integer, 10}, {"FkType", ColumnKind::Integer, 10},
+          {"FkTableID", ColumnKind::Integer, 10}, {"interfaceAttrType", ColumnKind::Integer, 10}}},
+        {"T_M_Version", {{"currMaxVersionNo", ColumnKind::Integer, 10}, {"Type", ColumnKind::Text, 255}}},
+        {"T_M_R_ModelTable", {{"T_M_EntityModelID", ColumnKind::Integer, 10}, {"T_M_EntityTableID", ColumnKind::Integer, 10}}},
         {"T_M_Folder",
-         {{"Name", 2, 255}, {"Description", 2, 255}, {"folderType", 1, 10},
-          {"T_M_FolderID", 1, 10}, {"T_M_EntityModelID", 1, 10}}},
-        {"T_M_R_FolderTable", {{"T_M_EntityTableID", 1, 10}, {"T_M_FolderID", 1, 10}}},
+         {{"Name", ColumnKind::Text, 255}, {"Description", ColumnKind::Text, 255}, {"folderType", ColumnKind::Integer, 10},
+          {"T_M_FolderID", ColumnKind::Integer, 10}, {"T_M_EntityModelID", ColumnKind::Integer, 10}}},
+        {"T_M_R_FolderTable", {{"T_M_EntityTableID", ColumnKind::Integer, 10}, {"T_M_FolderID", ColumnKind::Integer, 10}}},
     };
     return tables;
 }
@@ -54,7 +58,7 @@ const std::list<TableLayout>& catalogueTables() {
 }  // namespace
 
 ResultMsg MetaDataManager::createMetaDataDBTables() {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
 
     InstanceDataManager builder(_pSession, 0);
     for (const TableLayout& layout : catalogueTables()) {
@@ -66,7 +70,7 @@ ResultMsg MetaDataManager::createMetaDataDBTables() {
             MNormalColumn column;
             column.Name = columnLayout.name;
             column.innerName = columnLayout.name;
-            column.DataType = columnLayout.dataType;
+            column.DataType = vnl::sql::codeOf(columnLayout.kind);
             column.MaxLength = columnLayout.maxLength;
             columns.push_back(column);
         }

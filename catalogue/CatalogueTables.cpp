@@ -3,30 +3,36 @@
 
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
-#include "catalogue/CatalogueAccess.h"
+#include "catalogue/CatalogueNames.h"
+#include "catalogue/CatalogueWrites.h"
 #include "catalogue/RecordReaders.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
+#include "sql/Rows.h"
 
 namespace VarnelSpace {
 
 using namespace vnl::catalogue;
+using namespace vnl::sql;
 
 namespace {
 
 // The table row of an insert, ID numbered by the database.
 ITableData newTableRow(const MTable& table) {
     return makeRow("T_M_EntityTable",
-                   {{"ID", 1, "NULL"},
-                    {"Name", 2, table.Name},
-                    {"Version", 1, num(table.Version)},
-                    {"Description", 2, table.Description},
-                    {"T_M_EntityModelID", 1, num(table.T_M_EntityModelID)},
-                    {"isDeleted", 1, num(table.isDeleted)},
-                    {"addVersion", 1, num(table.addVersion)},
-                    {"delVersion", 1, num(table.delVersion)},
-                    {"DisplayName", 2, table.DisplayName},
-                    {"innerName", 2, innerNameOrDefault(table.innerName, table.Name, table.Version)},
-                    {"countType", 1, num(table.countType)}});
+                   {{"ID", ColumnKind::Integer, "NULL"},
+                    {"Name", table.Name},
+                    {"Version", table.Version},
+                    {"Description", table.Description},
+                    {"T_M_EntityModelID", table.T_M_EntityModelID},
+                    {"isDeleted", table.isDeleted},
+                    {"addVersion", table.addVersion},
+                    {"delVersion", table.delVersion},
+                    {"DisplayName", table.DisplayName},
+                    {"innerName", innerNameOrDefault(table.innerName, table.Name, table.Version)},
+                    {"countType", table.countType}});
 }
 
 // Removes the table from one model version: its link, and its rows (queued)
@@ -63,7 +69,7 @@ ResultMsg deleteTableFromModel(MetaDataManager& catalogue, int tableId, int mode
 
     InstanceDataManager writer(session, 0);
     writer.deleteITableDataByCondition("T_M_NormalColumn",
-                                       {condition("T_M_EntityTableID", " = ", num(tableId))});
+                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId))});
     return writer.deleteITableDataById("T_M_EntityTable", tableId);
 }
 
@@ -75,7 +81,7 @@ ResultMsg MetaDataManager::getMTableById(int id, MTable& table) {
     forEachRow(_pSession,
                "SELECT ID,Name,Version,Description,T_M_EntityModelID,isDeleted,addVersion,delVersion, "
                "DisplayName, innerName,countType  from T_M_EntityTable where id = " +
-                   num(id) + " ; ",
+                   StringHelper::int2String(id) + " ; ",
                result, [&](ResultSetI& row) { readTable(row, table); });
     return result;
 }
@@ -87,7 +93,7 @@ ResultMsg MetaDataManager::getMTableListByEntityModelId(int modelId, std::list<M
     forEachRow(_pSession,
                "SELECT ID,Name,Version,Description,T_M_EntityModelID,isDeleted,addVersion,delVersion,"
                "DisplayName, innerName,countType from T_M_EntityTable where T_M_EntityModelID = " +
-                   num(modelId) + " and isDeleted=0; ",
+                   StringHelper::int2String(modelId) + " and isDeleted=0; ",
                result, [&](ResultSetI& row) {
                    MTable table;
                    readTable(row, table);
@@ -98,7 +104,7 @@ ResultMsg MetaDataManager::getMTableListByEntityModelId(int modelId, std::list<M
                "select A.ID, A.Name, A.Version, A.Description,  A.isDeleted, A.addVersion, "
                "A.delVersion, A.DisplayName, A.innerName, A.countType  from t_m_entitytable A, "
                "t_m_r_modeltable B  where A.ID = B.t_m_entitytableID and B.t_m_entitymodelID = " +
-                   num(modelId) + ";",
+                   StringHelper::int2String(modelId) + ";",
                result, [&](ResultSetI& row) {
                    MTable table;
                    readLinkedTable(row, table);
@@ -121,7 +127,7 @@ ResultMsg MetaDataManager::getEntityModelIDListTableLinked(int tableId, std::lis
     forEachRow(_pSession,
                "select A.ID    from T_M_EntityModel A, t_m_r_modeltable B  where A.ID = "
                "B.T_M_EntityModelID and B.T_M_EntityTableID = " +
-                   num(tableId) + ";",
+                   StringHelper::int2String(tableId) + ";",
                result, [&](ResultSetI& row) { modelIds.push_back(row.getInt(1)); });
     return result;
 }
@@ -155,14 +161,14 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
     const bool linked = hasRow(_pSession,
                                "SELECT ID,T_M_EntityModelID,T_M_EntityTableID  from T_M_R_ModelTable "
                                "where T_M_EntityModelID = " +
-                                   num(table.T_M_EntityModelID) +
-                                   "  and T_M_EntityTableID=" + num(table.ID) + "; ",
+                                   StringHelper::int2String(table.T_M_EntityModelID) +
+                                   "  and T_M_EntityTableID=" + StringHelper::int2String(table.ID) + "; ",
                                result);
     if (!linked) {
         result = insertAndCommit(_pSession,
                                  makeRow("T_M_R_ModelTable",
-                                         {{"T_M_EntityModelID", 1, num(table.T_M_EntityModelID)},
-                                          {"T_M_EntityTableID", 1, num(table.ID)}}));
+                                         {{"T_M_EntityModelID", table.T_M_EntityModelID},
+                                          {"T_M_EntityTableID", table.ID}}));
     }
     if (result.code == 0) result.message = finalMessage;
     return result;
@@ -172,24 +178,24 @@ ResultMsg MetaDataManager::updateMTable(MTable table) {
     if (_pSession == nullptr) return noSession();
     return updateRows(_pSession,
                       makeRow("T_M_EntityTable",
-                              {{"Name", 2, table.Name},
-                               {"Version", 1, num(table.Version)},
-                               {"Description", 2, table.Description},
-                               {"IsDeleted", 1, num(table.isDeleted)},
-                               {"addVersion", 1, num(table.addVersion)},
-                               {"delVersion", 1, num(table.delVersion)},
-                               {"DisplayName", 2, table.DisplayName},
-                               {"innerName", 2, table.innerName},
-                               {"countType", 1, num(table.countType)}}),
-                      {condition("id", " = ", num(table.ID))}, true);
+                              {{"Name", table.Name},
+                               {"Version", table.Version},
+                               {"Description", table.Description},
+                               {"IsDeleted", table.isDeleted},
+                               {"addVersion", table.addVersion},
+                               {"delVersion", table.delVersion},
+                               {"DisplayName", table.DisplayName},
+                               {"innerName", table.innerName},
+                               {"countType", table.countType}}),
+                      {condition("id", " = ", StringHelper::int2String(table.ID))}, true);
 }
 
 ResultMsg MetaDataManager::removeMTablefromEntityModel(int tableId, int modelId) {
     if (_pSession == nullptr) return noSession();
     InstanceDataManager writer(_pSession, 0);
     writer.deleteITableDataByCondition("t_m_r_modeltable",
-                                       {condition("T_M_EntityTableID", " = ", num(tableId), " and "),
-                                        condition("t_m_entitymodelID", " = ", num(modelId))});
+                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
+                                        condition("t_m_entitymodelID", " = ", StringHelper::int2String(modelId))});
     return _pSession->commit();
 }
 

@@ -3,12 +3,17 @@
 
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/StringHelper.h"
-#include "catalogue/CatalogueAccess.h"
+#include "catalogue/CatalogueNames.h"
+#include "catalogue/CatalogueWrites.h"
 #include "catalogue/RecordReaders.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
+#include "sql/Rows.h"
 
 namespace VarnelSpace {
 
 using namespace vnl::catalogue;
+using namespace vnl::sql;
 
 namespace {
 
@@ -20,23 +25,23 @@ const char* const kModelColumns =
 ResultMsg setLockFlag(VNLSession* session, int id, const char* flag) {
     if (id < 1) return ResultMsg{1, "id <= 0 未保存EntityModel数据对象"};
     if (session == nullptr) return noSession();
-    return updateRows(session, makeRow("T_M_EntityModel", {{"isVersionLocked", 1, flag}}),
-                      {condition("ID", "=", num(id))}, true);
+    return updateRows(session, makeRow("T_M_EntityModel", {{"isVersionLocked", ColumnKind::Integer, flag}}),
+                      {condition("ID", "=", StringHelper::int2String(id))}, true);
 }
 
 // The row of an insert (with ID, numbered by the database) or of an update;
 // Type goes in as decimal text, the flags as the record holds them.
 ITableData modelRow(const MEntityModel& model, bool forInsert) {
     ITableData row = makeRow("T_M_EntityModel", {});
-    if (forInsert) appendFields(row, {{"ID", 1, "NULL"}});
-    appendFields(row, {{"Name", 2, model.Name},
-                       {"Version", 1, num(model.Version)},
-                       {"Type", 2, num(model.Type)},
-                       {"Description", 2, model.Description},
-                       {"isVersionLocked", 1, num(model.isVersionLocked)},
-                       {"isDeleted", 1, num(model.isDeleted)},
-                       {"isReleased", 1, num(model.isReleased)},
-                       {"DisplayName", 2, model.DisplayName}});
+    if (forInsert) appendFields(row, {{"ID", ColumnKind::Integer, "NULL"}});
+    appendFields(row, {{"Name", model.Name},
+                       {"Version", model.Version},
+                       {"Type", ColumnKind::Text, StringHelper::int2String(model.Type)},
+                       {"Description", model.Description},
+                       {"isVersionLocked", model.isVersionLocked},
+                       {"isDeleted", model.isDeleted},
+                       {"isReleased", model.isReleased},
+                       {"DisplayName", model.DisplayName}});
     return row;
 }
 
@@ -59,7 +64,7 @@ ResultMsg MetaDataManager::getEntityModelList(std::list<MEntityModel>& models) {
 ResultMsg MetaDataManager::getEntityModelByID(int id, MEntityModel& model) {
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
-    forEachRow(_pSession, kModelColumns + std::string("ID = ") + num(id) + " ; ", result,
+    forEachRow(_pSession, kModelColumns + std::string("ID = ") + StringHelper::int2String(id) + " ; ", result,
                [&](ResultSetI& row) { readEntityModel(row, model); });
     return result;
 }
@@ -69,7 +74,7 @@ ResultMsg MetaDataManager::getEntityModelByVersion(int version, std::string name
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
     forEachRow(_pSession,
-               kModelColumns + std::string("Version = ") + num(version) + " and Name = " +
+               kModelColumns + std::string("Version = ") + StringHelper::int2String(version) + " and Name = " +
                    nameLiteral(name) + " ; ",
                result, [&](ResultSetI& row) { readEntityModel(row, model); });
     return result;
@@ -126,7 +131,7 @@ ResultMsg MetaDataManager::updateEntityModel(MEntityModel model) {
     MEntityModel stored;
     ResultMsg result = getEntityModelByVersion(model.Version, model.Name, stored);
     if (stored.isVersionLocked == 1) {
-        return ResultMsg{1, " 该版本数据模型已定版，不能修改。 版本号：" + num(model.Version)};
+        return ResultMsg{1, " 该版本数据模型已定版，不能修改。 版本号：" + StringHelper::int2String(model.Version)};
     }
     // Stored names are UTF-8; the stored row was looked up by this very
     // name, so they differ exactly when no such row exists.
@@ -139,7 +144,7 @@ ResultMsg MetaDataManager::updateEntityModel(MEntityModel model) {
     }
     if (nameDiffers) return ResultMsg{1, result.message};
 
-    return updateRows(_pSession, modelRow(model, false), {condition("id", "=", num(model.ID))},
+    return updateRows(_pSession, modelRow(model, false), {condition("id", "=", StringHelper::int2String(model.ID))},
                       true);
 }
 
@@ -155,8 +160,8 @@ ResultMsg MetaDataManager::releaseEntityModel(int version, std::string name) {
     if (isEntityModelVersionLocked(version, name).code == 0) {
         return ResultMsg{1, "此版本数据模型未定版，请定版后重新尝试发布!"};
     }
-    return updateRows(_pSession, makeRow("T_M_EntityModel", {{"isReleased", 1, "1"}}),
-                      {condition("version", "=", num(version), " and "),
+    return updateRows(_pSession, makeRow("T_M_EntityModel", {{"isReleased", ColumnKind::Integer, "1"}}),
+                      {condition("version", "=", StringHelper::int2String(version), " and "),
                        condition("name", "=", nameLiteral(name))},
                       true);
 }

@@ -3,13 +3,18 @@
 
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
-#include "catalogue/CatalogueAccess.h"
+#include "catalogue/CatalogueWrites.h"
 #include "catalogue/RecordReaders.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
+#include "sql/Rows.h"
 
 namespace VarnelSpace {
 
 using namespace vnl::catalogue;
+using namespace vnl::sql;
 
 namespace {
 
@@ -25,7 +30,7 @@ const char* const kPlacedTableColumns =
 ResultMsg MetaDataManager::getMFolderById(int folderId, MFolder& folder) {
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
-    forEachRow(_pSession, kFolderColumns + std::string("ID = ") + num(folderId) + " ;", result,
+    forEachRow(_pSession, kFolderColumns + std::string("ID = ") + StringHelper::int2String(folderId) + " ;", result,
                [&](ResultSetI& row) {
                    // The whole record is replaced, Version and DisplayName included.
                    MFolder found;
@@ -39,7 +44,7 @@ ResultMsg MetaDataManager::getMFoldersFromEntityModel(int modelId, std::list<MFo
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
     forEachRow(_pSession,
-               kFolderColumns + std::string("T_M_EntityModelID = ") + num(modelId) + " ;", result,
+               kFolderColumns + std::string("T_M_EntityModelID = ") + StringHelper::int2String(modelId) + " ;", result,
                [&](ResultSetI& row) {
                    MFolder folder;
                    readFolder(row, folder);
@@ -55,7 +60,7 @@ ResultMsg MetaDataManager::getMTablesFromMFolder(int folderId, std::list<MTable>
                kPlacedTableColumns +
                    std::string("  from T_M_EntityTable A, T_M_R_FolderTable B   where  A.ID = "
                                "B.T_M_EntityTableID and B.T_M_FolderID = ") +
-                   num(folderId) + " ;",
+                   StringHelper::int2String(folderId) + " ;",
                result, [&](ResultSetI& row) {
                    MTable table;
                    readTable(row, table);
@@ -73,7 +78,7 @@ ResultMsg MetaDataManager::getMTablesFromEntityModel(int modelId,
                    std::string(", C.ID  from T_M_EntityTable A, T_M_R_FolderTable B , T_M_Folder C  "
                                "where  A.ID = B.T_M_EntityTableID and B.T_M_FolderID = C.ID and "
                                "C.T_M_EntityModelID = ") +
-                   num(modelId) + " ;",
+                   StringHelper::int2String(modelId) + " ;",
                result, [&](ResultSetI& row) {
                    MTableOfFolder table;
                    readTable(row, table);
@@ -87,12 +92,12 @@ ResultMsg MetaDataManager::addMFolder(MFolder folder) {
     if (_pSession == nullptr) return noSession();
     return insertAndCommit(_pSession,
                            makeRow("T_M_Folder",
-                                   {{"ID", 1, "NULL"},
-                                    {"Name", 2, folder.Name},
-                                    {"Description", 2, folder.Description},
-                                    {"folderType", 1, num(folder.folderType)},
-                                    {"T_M_FolderID", 1, num(folder.T_M_FolderID)},
-                                    {"T_M_EntityModelID", 1, num(folder.T_M_EntityModelID)}}));
+                                   {{"ID", ColumnKind::Integer, "NULL"},
+                                    {"Name", folder.Name},
+                                    {"Description", folder.Description},
+                                    {"folderType", folder.folderType},
+                                    {"T_M_FolderID", folder.T_M_FolderID},
+                                    {"T_M_EntityModelID", folder.T_M_EntityModelID}}));
 }
 
 ResultMsg MetaDataManager::addMTableToMFolder(int tableId, int folderId) {
@@ -106,17 +111,17 @@ ResultMsg MetaDataManager::addMTableToMFolder(int tableId, int folderId) {
     if (folder.ID < 1) return ResultMsg{1, " folderId 不合理，不存在对应MFolder元数据!"};
 
     return insertAndCommit(_pSession, makeRow("T_M_R_FolderTable",
-                                              {{"ID", 1, "NULL"},
-                                               {"T_M_EntityTableID", 1, num(tableId)},
-                                               {"T_M_FolderID", 1, num(folderId)}}));
+                                              {{"ID", ColumnKind::Integer, "NULL"},
+                                               {"T_M_EntityTableID", tableId},
+                                               {"T_M_FolderID", folderId}}));
 }
 
 ResultMsg MetaDataManager::removeMTableFromMFolder(int tableId, int folderId) {
     if (_pSession == nullptr) return noSession();
     InstanceDataManager writer(_pSession, 0);
     writer.deleteITableDataByCondition("T_M_R_FolderTable",
-                                       {condition("T_M_EntityTableID", " = ", num(tableId), " and "),
-                                        condition("T_M_FolderID", " = ", num(folderId))});
+                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
+                                        condition("T_M_FolderID", " = ", StringHelper::int2String(folderId))});
     return _pSession->commit();
 }
 
@@ -125,7 +130,7 @@ ResultMsg MetaDataManager::delMFolder(int folderId) {
     // Placements and folder row go in one transaction; sub-folders stay.
     InstanceDataManager writer(_pSession, 0);
     ResultMsg result = writer.deleteITableDataByCondition(
-        "T_M_R_FolderTable", {condition("T_M_FolderID", " = ", num(folderId))});
+        "T_M_R_FolderTable", {condition("T_M_FolderID", " = ", StringHelper::int2String(folderId))});
     if (result.code == 0) writer.deleteITableDataById("T_M_Folder", folderId);
     return _pSession->commit();
 }

@@ -3,12 +3,16 @@
 
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
-#include "catalogue/CatalogueAccess.h"
+#include "catalogue/CatalogueNames.h"
+#include "sql/NoSession.h"
+#include "sql/Rows.h"
 
 namespace VarnelSpace {
 
 using namespace vnl::catalogue;
+using namespace vnl::sql;
 
 ResultMsg MetaDataManager::delEntityModelById(int id) {
     if (_pSession == nullptr) return noSession();
@@ -32,7 +36,7 @@ ResultMsg MetaDataManager::delEntityModelByVersion(int version, std::string name
 
     InstanceDataManager writer(_pSession, 0);
     writer.deleteITableDataByCondition("T_M_EntityModel",
-                                       {condition("version", " = ", num(version), " AND "),
+                                       {condition("version", " = ", StringHelper::int2String(version), " AND "),
                                         condition("name", " = ", nameLiteral(name))});
     // The table deletion commits the model row's delete with it; a failed
     // commit there is the caller's answer, not the empty commit after it.

@@ -5,8 +5,8 @@
 
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/StringHelper.h"
-#include "catalogue/CatalogueAccess.h"
 #include "catalogue/VersionIdentity.h"
+#include "sql/NoSession.h"
 
 namespace VarnelSpace {
 
@@ -23,7 +23,7 @@ public:
         _text += std::string(field) + ": " + before + " -> " + after;
     }
     void compare(const char* field, int before, int after) {
-        compare(field, num(before), num(after));
+        compare(field, StringHelper::int2String(before), StringHelper::int2String(after));
     }
     const std::string& text() const { return _text; }
 
@@ -181,7 +181,7 @@ private:
 ResultMsg MetaDataManager::diffVersions(std::string modelName, int fromVersion, int toVersion,
                                         std::list<IVersionChange>& changes) {
     // Code 0 would read as "no changes".
-    if (_pSession == nullptr) return ResultMsg{1, noSession().message};
+    if (_pSession == nullptr) return vnl::sql::noSession(1);
     MMetaDataSet from;
     MMetaDataSet to;
     ResultMsg read = readVersion(*this, modelName, fromVersion, from);

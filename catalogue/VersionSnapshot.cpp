@@ -1,13 +1,13 @@
 // One model version's metadata at once: its row, its tables, its live columns.
 
 #include "VarnelSpace/MetaDataManager.h"
-#include "catalogue/CatalogueAccess.h"
+#include "sql/NoSession.h"
 
 namespace VarnelSpace {
 
 ResultMsg MetaDataManager::getMetaDataByVersion(int version, std::string name,
                                                 MMetaDataSet& metaData) {
-    if (_pSession == nullptr) return vnl::catalogue::noSession();
+    if (_pSession == nullptr) return vnl::sql::noSession();
 
     // A missing version is no failure: entityModel keeps the caller's values
     // and the lists are read for the ID it holds.

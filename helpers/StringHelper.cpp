@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iomanip>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <utility>
 
 #include "helpers/TimeStamp.h"
@@ -102,10 +99,12 @@ int StringHelper::string2int(std::string text) { return parseLeadingInteger<int>
 long StringHelper::string2long(std::string text) { return parseLeadingInteger<long>(text); }
 
 std::string StringHelper::doubleTostring(double value) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::setprecision(15) << value;
-    return out.str();
+    // to_chars with a precision writes what printf's "%.15g" writes in the C
+    // locale, without a stream or the host's locale.
+    char digits[32];
+    char* end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+    return std::string(digits, end);
 }
 
 // atof, but with the C locale's decimal point whatever the host's locale.

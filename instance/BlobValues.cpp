@@ -4,13 +4,14 @@
 #include "VNLCommonTools/Logger.h"
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/VNLService.h"
-#include "instance/QueryGuard.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
 
 namespace VarnelSpace {
 namespace {
 
 void logDebug(const std::string& text) { Logger::getInstance()->log(LOG_LEVEL_DEBUG, text); }
-void logError(const char* text) { Logger::getInstance()->log(LOG_LEVEL_ERROR, std::string(text)); }
+void logError(const std::string& text) { Logger::getInstance()->log(LOG_LEVEL_ERROR, text); }
 
 // The debug lines of every call, made once rather than per cell.
 const std::string kUpdateRun = "RUN: InstanceDataManager::updateIBlobTableData()";
@@ -24,13 +25,14 @@ ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::stri
                                                     double* values, int count, int rowId) {
     logDebug(kUpdateRun);
     if (_pSession == nullptr) {
-        logError("InstanceDataManager::updateIBlobTableData():_pSession = NULL !");
-        return ResultMsg{0, "_pSession = NULL !"};
+        const ResultMsg refused = vnl::sql::noSession();
+        logError("InstanceDataManager::updateIBlobTableData():" + refused.message);
+        return refused;
     }
 
     ResultMsg result;
     {
-        vnl::instance::QueryGuard guard(_pSession->connection());
+        vnl::sql::Query guard(_pSession->connection());
         if (StatementI* statement = guard.statement()) {
             result.code = statement->updateIBlobTableData(std::move(table), std::move(column),
                                                           values, count, rowId);
@@ -48,13 +50,14 @@ ResultMsg InstanceDataManager::getIBlobTableData(std::string table, std::string 
                                                  double*& values, int& count) {
     logDebug(kGetRun);
     if (_pSession == nullptr) {
-        logError("InstanceDataManager::getIBlobTableData():_pSession = NULL !");
-        return ResultMsg{0, "_pSession = NULL !"};
+        const ResultMsg refused = vnl::sql::noSession();
+        logError("InstanceDataManager::getIBlobTableData():" + refused.message);
+        return refused;
     }
 
     ResultMsg result;
     {
-        vnl::instance::QueryGuard guard(_pSession->connection());
+        vnl::sql::Query guard(_pSession->connection());
         if (StatementI* statement = guard.statement()) {
             result = statement->getIBlobTableData(std::move(table), std::move(column), rowId,
                                                   values, count);

@@ -1,13 +1,14 @@
-#include "instance/CatalogueSession.h"
-
 #include "VarnelSpace/VNLService.h"
+#include "instance/CatalogueSession.h"
+#include "sql/NoSession.h"
+
 
 namespace vnl::instance {
 
 VarnelSpace::ResultMsg openThroughService(VarnelSpace::VNLSession* owner, const std::string& path,
                                           VarnelSpace::VNLSession*& session) {
     session = nullptr;
-    if (owner == nullptr) return VarnelSpace::ResultMsg{0, "_pSession = NULL !"};
+    if (owner == nullptr) return vnl::sql::noSession();
     VarnelSpace::VNLService* service = owner->service();
     if (service == nullptr) {
         // A session built directly on a connection has no service to open files through.

@@ -1,22 +1,24 @@
-#include "instance/ColumnTypes.h"
-
 #include "VarnelSpace/StringHelper.h"
+#include "instance/ColumnTypes.h"
+#include "sql/ColumnKind.h"
+
 
 namespace vnl::instance {
 namespace {
 
 using VarnelSpace::StringHelper;
+using vnl::sql::ColumnKind;
 
 // Integer, text and real columns read the same in both statements.
-bool appendScalarType(std::string& out, int dataType, int maxLength, int numPresision) {
-    switch (dataType) {
-        case 1:
+bool appendScalarType(std::string& out, ColumnKind kind, int maxLength, int numPresision) {
+    switch (kind) {
+        case ColumnKind::Integer:
             out += " integer(" + StringHelper::int2String(numPresision) + ")";
             return true;
-        case 2:
+        case ColumnKind::Text:
             out += " varchar(" + StringHelper::int2String(maxLength) + ")";
             return true;
-        case 3:
+        case ColumnKind::Real:
             out += " real(" + StringHelper::int2String(maxLength) + "," +
                    StringHelper::int2String(numPresision) + ")";
             return true;
@@ -28,14 +30,15 @@ bool appendScalarType(std::string& out, int dataType, int maxLength, int numPres
 }  // namespace
 
 void appendCreateColumnType(std::string& out, int dataType, int maxLength, int numPresision) {
-    if (appendScalarType(out, dataType, maxLength, numPresision)) return;
-    if (dataType == 6) out += "  BLOB ";
+    const ColumnKind kind = vnl::sql::kindOf(dataType);
+    if (appendScalarType(out, kind, maxLength, numPresision)) return;
+    if (kind == ColumnKind::Blob) out += "  BLOB ";
 }
 
 void appendAddColumnType(std::string& out, int dataType, int maxLength, int numPresision) {
-    if (dataType == 4 || dataType == 5) dataType = 6;
-    if (appendScalarType(out, dataType, maxLength, numPresision)) return;
-    if (dataType == 6) out += " blob ";
+    const ColumnKind kind = vnl::sql::kindOf(vnl::sql::asInstanceColumnCode(dataType));
+    if (appendScalarType(out, kind, maxLength, numPresision)) return;
+    if (kind == ColumnKind::Blob) out += " blob ";
 }
 
 }  // namespace vnl::instance

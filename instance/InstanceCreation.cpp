@@ -5,10 +5,12 @@
 
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
-#include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/CatalogueSession.h"
-#include "instance/QueryGuard.h"
+#include "sql/ColumnKind.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
+#include "sql/Rows.h"
 
 namespace VarnelSpace {
 namespace {
@@ -25,42 +27,35 @@ MTable infoTable(int version) {
 }
 
 std::list<MNormalColumn> infoTableColumns() {
+    using vnl::sql::ColumnKind;
     static const struct {
         const char* name;
-        int dataType;
-    } kColumns[] = {{"name", 2},         {"version", 1},       {"checkCode", 2},
-                    {"type", 2},         {"description", 2},   {"isEncrypted ", 1},
-                    {"location ", 2},    {"MProjectGUID ", 2}, {"M_VNSVersion ", 2}};
+        ColumnKind kind;
+    } kColumns[] = {{"name", ColumnKind::Text},          {"version", ColumnKind::Integer},
+                    {"checkCode", ColumnKind::Text},     {"type", ColumnKind::Text},
+                    {"description", ColumnKind::Text},   {"isEncrypted ", ColumnKind::Integer},
+                    {"location ", ColumnKind::Text},     {"MProjectGUID ", ColumnKind::Text},
+                    {"M_VNSVersion ", ColumnKind::Text}};
     std::list<MNormalColumn> columns;
     for (const auto& named : kColumns) {
         MNormalColumn& column = columns.emplace_back();
         column.Name = named.name;
-        column.DataType = named.dataType;
+        column.DataType = vnl::sql::codeOf(named.kind);
     }
     return columns;
 }
 
-void setCell(ITableData& row, int index, const char* name, int type, std::string value) {
-    row.columnNames[index] = name;
-    row.columnTypes[index] = type;
-    row.columnValues[index] = std::move(value);
-}
-
 // The nine-column information row; the check code is always the fixed text.
 ITableData infoRow(const IEntityModel& info) {
-    ITableData row;
-    row.tableName = kInfoTable;
-    row.columnCount = 9;
-    setCell(row, 0, "name", 2, info.Name);
-    setCell(row, 1, "version", 1, StringHelper::int2String(info.Version));
-    setCell(row, 2, "checkCode", 2, "待确定加密方案");
-    setCell(row, 3, "type", 2, info.type);
-    setCell(row, 4, "description", 2, info.description);
-    setCell(row, 5, "location", 2, info.location);
-    setCell(row, 6, "isEncrypted", 1, StringHelper::int2String(info.isEncrypted));
-    setCell(row, 7, "MProjectGUID", 2, info.MProjectGUID);
-    setCell(row, 8, "M_VNSVersion", 2, info.M_VNSVersion);
-    return row;
+    return vnl::sql::makeRow(kInfoTable, {{"name", info.Name},
+                                          {"version", info.Version},
+                                          {"checkCode", std::string("待确定加密方案")},
+                                          {"type", info.type},
+                                          {"description", info.description},
+                                          {"location", info.location},
+                                          {"isEncrypted", info.isEncrypted},
+                                          {"MProjectGUID", info.MProjectGUID},
+                                          {"M_VNSVersion", info.M_VNSVersion}});
 }
 
 // The catalogue columns of one table, in list order; kinds 4 and 5 become blobs.
@@ -69,7 +64,7 @@ std::list<MNormalColumn> columnsOfTable(const std::list<MNormalColumn>& all, int
     for (const MNormalColumn& column : all) {
         if (column.T_M_EntityTableID != tableId) continue;
         MNormalColumn& copy = columns.emplace_back(column);
-        if (copy.DataType == 4 || copy.DataType == 5) copy.DataType = 6;
+        copy.DataType = vnl::sql::asInstanceColumnCode(copy.DataType);
     }
     return columns;
 }
@@ -93,7 +88,7 @@ void readInfoColumns(ResultSetI* rows, IEntityModel& info, bool withLastTwo) {
 ResultMsg InstanceDataManager::createEntityModelInstance_Create(IEntityModel info,
                                                                 VNLSession*& newSession,
                                                                 int keepSession) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
 
     VNLSession* opened = nullptr;
     ResultMsg result = vnl::instance::openThroughService(_pSession, info.location, opened);
@@ -130,9 +125,9 @@ ResultMsg InstanceDataManager::createEntityModelInstance_Create(IEntityModel inf
 }
 
 ResultMsg InstanceDataManager::getEntityModelInstanceInfo(IEntityModel& info) {
-    if (_pSession == nullptr) return ResultMsg{1, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession(1);
 
-    vnl::instance::QueryGuard query(_pSession->connection());
+    vnl::sql::Query query(_pSession->connection());
     if (query.statement() == nullptr) return ResultMsg{1, ""};
 
     ResultMsg result = query.run(
@@ -158,7 +153,7 @@ ResultMsg InstanceDataManager::getEntityModelInstanceInfo(IEntityModel& info) {
 }
 
 ResultMsg InstanceDataManager::updateEntityModelInstanceInfo(IEntityModel info) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
     std::list<IQueryCondition> rowOne{IQueryCondition{"id", "=", "1", ""}};
     ResultMsg queued = updateITableData(infoRow(info), rowOne);
     if (queued.code != 0) return queued;

@@ -4,6 +4,7 @@
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "instance/CatalogueSession.h"
+#include "sql/NoSession.h"
 
 namespace VarnelSpace {
 namespace {
@@ -13,7 +14,7 @@ const ResultMsg kBadTableId{0, " tableId <=0 "};
 }  // namespace
 
 ResultMsg InstanceDataManager::initialMetaDataCache() {
-    if (_pSession == nullptr) return ResultMsg{1, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession(1);
 
     ResultMsg info = getEntityModelInstanceInfo(instanceInfo);
     if (info.code != 0) return ResultMsg{info.code, "未找到当前EntityModel的信息"};

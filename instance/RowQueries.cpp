@@ -7,8 +7,10 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
-#include "instance/QueryGuard.h"
-#include "instance/SqlText.h"
+#include "sql/ColumnKind.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
+#include "sql/StatementText.h"
 
 namespace VarnelSpace {
 namespace {
@@ -23,7 +25,7 @@ ResultMsg tooManyColumns(size_t count) {
 // The first selected blob column (kind 6), or null when there is none.
 const MNormalColumn* firstBlobColumn(const std::vector<MNormalColumn>& columns) {
     for (const MNormalColumn& column : columns) {
-        if (column.DataType == 6) return &column;
+        if (vnl::sql::kindOf(column.DataType) == vnl::sql::ColumnKind::Blob) return &column;
     }
     return nullptr;
 }
@@ -39,7 +41,7 @@ std::string selectText(const std::string& table, const std::vector<MNormalColumn
     }
     sql += " from ";
     sql += table;
-    vnl::instance::appendWhereClause(sql, conditions);
+    vnl::sql::appendWhereClause(sql, conditions);
     if (order != nullptr) {
         sql += " order by ";
         sql += order->orderColumn;
@@ -87,7 +89,7 @@ RowQuery tableQuery(InstanceDataManager& manager, const std::string& tableInnerN
     MNormalColumn& rowId = columns.emplace_back();
     rowId.Name = "id";
     rowId.innerName = "id";
-    rowId.DataType = 1;
+    rowId.DataType = vnl::sql::codeOf(vnl::sql::ColumnKind::Integer);
     ResultMsg result = manager.getMNormalColumnListByTableID(table.ID, columns);
     return columnQuery(table.innerName, std::move(columns), conditions, order, result);
 }
@@ -109,15 +111,15 @@ void labelRow(const std::string& table, const std::vector<MNormalColumn>& column
 void readValues(ResultSetI* results, const std::vector<MNormalColumn>& columns, ITableData& row) {
     const int count = static_cast<int>(columns.size());
     for (int j = 0; j < count; ++j) {
-        switch (columns[j].DataType) {
-            case 1:
-                row.columnValues[j] = vnl::instance::intText(results->getInt(j + 1));
+        switch (vnl::sql::kindOf(columns[j].DataType)) {
+            case vnl::sql::ColumnKind::Integer:
+                row.columnValues[j] = StringHelper::int2String(results->getInt(j + 1));
                 break;
-            case 2:
+            case vnl::sql::ColumnKind::Text:
                 row.columnValues[j] = results->getString(j + 1);
                 break;
-            case 3:
-                row.columnValues[j] = vnl::instance::doubleText(results->getDouble(j + 1));
+            case vnl::sql::ColumnKind::Real:
+                row.columnValues[j] = StringHelper::doubleTostring(results->getDouble(j + 1));
                 break;
             default:
                 row.columnValues[j].clear();
@@ -132,7 +134,7 @@ void readValues(ResultSetI* results, const std::vector<MNormalColumn>& columns, 
 // replaces that in turn (the rows already taken stay taken).
 template <typename TakeRow>
 ResultMsg runRowQuery(ConnectionI* connection, std::string sql, ResultMsg result, TakeRow&& takeRow) {
-    vnl::instance::QueryGuard query(connection);
+    vnl::sql::Query query(connection);
     if (query.statement() == nullptr) return result;
     result = query.run(std::move(sql));
     ResultSetI* results = query.resultSet();
@@ -180,7 +182,7 @@ ResultMsg streamRows(ConnectionI* connection, RowQuery& query, const std::string
 ResultMsg InstanceDataManager::getITableData(std::string tableInnerName,
                                              std::list<IQueryCondition> conditions,
                                              std::list<ITableData>& rows, IOrderClause* order) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = tableQuery(*this, tableInnerName, conditions, order);
     if (!query.ready) return query.result;
     std::cout << '\n' << query.sql << '\n' << std::endl;
@@ -190,7 +192,7 @@ ResultMsg InstanceDataManager::getITableData(std::string tableInnerName,
 ResultMsg InstanceDataManager::getITableData(std::string table, std::vector<MNormalColumn> columns,
                                              std::list<IQueryCondition> conditions,
                                              std::list<ITableData>& rows, IOrderClause* order) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = columnQuery(table, std::move(columns), conditions, order, ResultMsg{});
     if (!query.ready) return query.result;
     return appendRows(_pSession->connection(), query, table, rows);
@@ -200,7 +202,7 @@ ResultMsg InstanceDataManager::forEachITableData(std::string tableInnerName,
                                                  std::list<IQueryCondition> conditions,
                                                  IOrderClause* order,
                                                  const std::function<bool(const ITableData&)>& onRow) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = tableQuery(*this, tableInnerName, conditions, order);
     if (!query.ready) return query.result;
     return streamRows(_pSession->connection(), query, tableInnerName, onRow);
@@ -210,7 +212,7 @@ ResultMsg InstanceDataManager::forEachITableData(std::string table, std::vector<
                                                  std::list<IQueryCondition> conditions,
                                                  IOrderClause* order,
                                                  const std::function<bool(const ITableData&)>& onRow) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = columnQuery(table, std::move(columns), conditions, order, ResultMsg{});
     if (!query.ready) return query.result;
     return streamRows(_pSession->connection(), query, table, onRow);

@@ -2,12 +2,11 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
-#include "instance/SqlText.h"
+#include "sql/NoSession.h"
+#include "sql/StatementText.h"
 
 namespace VarnelSpace {
 namespace {
-
-const ResultMsg kNoSession{0, "_pSession = NULL !"};
 
 // The debug lines of every insert, made once: written through the text form
 // of the logger, they are neither formatted nor copied per row.
@@ -34,7 +33,7 @@ size_t estimatedRowSize(const ITableData& row) {
 
 ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery) {
     Logger::getInstance()->log(LOG_LEVEL_DEBUG, kAddRun);
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     if (!columnCountFits(row)) return columnCountRefused(row);
 
     std::string sql;
@@ -49,7 +48,7 @@ ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery)
     sql += ") values(";
     for (int i = 0; i < row.columnCount; ++i) {
         if (i > 0) sql += ",";
-        vnl::instance::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
+        vnl::sql::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
     }
     sql += ");";
     if (withRowIdQuery == 1) {
@@ -64,7 +63,7 @@ ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery)
 }
 
 ResultMsg InstanceDataManager::updateITableData(ITableData row, std::list<IQueryCondition> conditions) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     if (!columnCountFits(row)) return columnCountRefused(row);
 
     std::string sql;
@@ -76,31 +75,31 @@ ResultMsg InstanceDataManager::updateITableData(ITableData row, std::list<IQuery
         if (i > 0) sql += ",";
         sql += row.columnNames[i];
         sql += "=";
-        vnl::instance::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
+        vnl::sql::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
     }
-    vnl::instance::appendWhereClause(sql, conditions);
+    vnl::sql::appendWhereClause(sql, conditions);
     sql += ";";
     _pSession->addSqlStr(std::move(sql));
     return ResultMsg{};
 }
 
 ResultMsg InstanceDataManager::deleteITableDataById(std::string table, int id) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     _pSession->addSqlStr("delete from " + table + " where ID = " + StringHelper::int2String(id) + ";");
     return ResultMsg{};
 }
 
 ResultMsg InstanceDataManager::deleteITableDataAll(std::string table) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     _pSession->addSqlStr("delete from " + table + " ;");
     return ResultMsg{};
 }
 
 ResultMsg InstanceDataManager::deleteITableDataByCondition(std::string table,
                                                            std::list<IQueryCondition> conditions) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     std::string sql = "delete from " + table;
-    vnl::instance::appendWhereClause(sql, conditions);
+    vnl::sql::appendWhereClause(sql, conditions);
     sql += ";";
     _pSession->addSqlStr(std::move(sql));
     return ResultMsg{};

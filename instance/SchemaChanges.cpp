@@ -7,13 +7,13 @@
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/ColumnTypes.h"
-#include "instance/QueryGuard.h"
-#include "instance/SqlText.h"
+#include "sql/ColumnKind.h"
+#include "sql/NoSession.h"
+#include "sql/Query.h"
+#include "sql/StatementText.h"
 
 namespace VarnelSpace {
 namespace {
-
-const ResultMsg kNoSession{0, "_pSession = NULL !"};
 
 // The work table a column deletion rebuilds into.
 constexpr const char* kWorkTable = "temptemptemp";
@@ -27,42 +27,28 @@ struct DeclaredColumn {
 bool isIdColumn(const std::string& name) { return StringHelper::strToUpper(name) == "ID"; }
 
 // Every column of table as PRAGMA table_info lists it, ID included.
-ResultMsg readDeclaredColumns(ConnectionI* connection, const std::string& table,
+ResultMsg readDeclaredColumns(VNLSession* session, const std::string& table,
                               std::vector<DeclaredColumn>& columns) {
-    vnl::instance::QueryGuard query(connection);
-    if (query.statement() == nullptr) return ResultMsg{};
-    ResultMsg result = query.run("PRAGMA table_info(" + table + ")");
-    if (ResultSetI* rows = query.resultSet()) {
-        while (rows->next()) {
-            DeclaredColumn& column = columns.emplace_back();
-            column.position = rows->getInt(1);
-            column.name = rows->getString(2);
-            column.declaredType = rows->getString(3);
-        }
-        const ResultMsg failed = rows->readError();
-        if (failed.code != 0) result = failed;
-    }
+    ResultMsg result;
+    vnl::sql::forEachRow(session, "PRAGMA table_info(" + table + ")", result, [&](ResultSetI& row) {
+        DeclaredColumn& column = columns.emplace_back();
+        column.position = row.getInt(1);
+        column.name = row.getString(2);
+        column.declaredType = row.getString(3);
+    });
     return result;
 }
 
-// Kind code of a declared type: the text before "(", upper-cased.
+// Kind code of a declared type: the text before "(", upper-cased; -1 for any other type.
 int kindOfDeclaredType(const std::string& declaredType) {
+    using vnl::sql::ColumnKind;
     std::vector<std::string> pieces = StringHelper::splitString(declaredType, "(");
     if (pieces.empty() || declaredType[0] == '(') return -1;
     const std::string base = StringHelper::strToUpper(pieces.front());
-    if (base == "INTEGER") return 1;
-    if (base == "VARCHAR") return 2;
-    if (base == "REAL") return 3;
+    if (base == "INTEGER") return vnl::sql::codeOf(ColumnKind::Integer);
+    if (base == "VARCHAR") return vnl::sql::codeOf(ColumnKind::Text);
+    if (base == "REAL") return vnl::sql::codeOf(ColumnKind::Real);
     return -1;
-}
-
-void appendIdentifier(std::string& out, const std::string& name) {
-    out.push_back('"');
-    for (char c : name) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
 }
 
 // One batch that rebuilds table without the column: the copy keeps ID (its
@@ -74,13 +60,13 @@ std::string rebuildWithoutColumn(const std::string& table,
     std::string definitions = "ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT";
     for (const DeclaredColumn& column : kept) {
         columnList += ", ";
-        appendIdentifier(columnList, column.name);
+        vnl::sql::appendIdentifier(columnList, column.name);
         definitions += ",  ";
-        appendIdentifier(definitions, column.name);
+        vnl::sql::appendIdentifier(definitions, column.name);
         if (!column.declaredType.empty()) definitions += " " + column.declaredType;
     }
     std::string tableLiteral;
-    vnl::instance::appendTextLiteral(tableLiteral, table);
+    vnl::sql::appendTextLiteral(tableLiteral, table);
 
     std::string sql;
     sql += std::string("create table ") + kWorkTable + "( " + definitions + ");";
@@ -102,12 +88,12 @@ ResultMsg commitNow(VNLSession* session, std::string sql) {
 }  // namespace
 
 ResultMsg InstanceDataManager::renameTableInstance(std::string table, std::string newName) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     return commitNow(_pSession, "alter table " + table + " rename to " + newName + ";");
 }
 
 ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNormalColumn column) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     std::string sql = "alter table " + table + " add column " + column.innerName;
     vnl::instance::appendAddColumnType(sql, column.DataType, column.MaxLength,
                                        column.NumPresision);
@@ -117,22 +103,22 @@ ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNorma
 
 ResultMsg InstanceDataManager::renameNormalColumnInstance(std::string table, std::string column,
                                                           std::string newName) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     return commitNow(_pSession,
                      "alter table " + table + " rename column " + column + " to " + newName + ";");
 }
 
 ResultMsg InstanceDataManager::delTableInstance(std::string table) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     return commitNow(_pSession, "drop table " + table + ";");
 }
 
 ResultMsg InstanceDataManager::delNormalColumnInstance(std::string table, std::string column) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     if (isIdColumn(column)) return ResultMsg{1, "ID 列不能删除：" + table + "." + column};
 
     std::vector<DeclaredColumn> declared;
-    ResultMsg read = readDeclaredColumns(_pSession->connection(), table, declared);
+    ResultMsg read = readDeclaredColumns(_pSession, table, declared);
     if (read.code != 0) return read;
 
     std::vector<DeclaredColumn> kept;
@@ -151,14 +137,14 @@ ResultMsg InstanceDataManager::delNormalColumnInstance(std::string table, std::s
 }
 
 ResultMsg InstanceDataManager::alterStringNormalColumnLength(std::string, std::string, int) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     return ResultMsg{};
 }
 
 ResultMsg InstanceDataManager::getColumnInfo(std::string table, std::list<MNormalColumn>& columns) {
-    if (_pSession == nullptr) return kNoSession;
+    if (_pSession == nullptr) return vnl::sql::noSession();
     std::vector<DeclaredColumn> declared;
-    ResultMsg result = readDeclaredColumns(_pSession->connection(), table, declared);
+    ResultMsg result = readDeclaredColumns(_pSession, table, declared);
     for (const DeclaredColumn& column : declared) {
         if (isIdColumn(column.name)) continue;
         MNormalColumn& record = columns.emplace_back();

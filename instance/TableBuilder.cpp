@@ -2,6 +2,7 @@
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/ColumnTypes.h"
+#include "sql/NoSession.h"
 
 namespace VarnelSpace {
 namespace {
@@ -17,7 +18,7 @@ std::string sqlName(std::string innerName, const std::string& name) {
 }  // namespace
 
 ResultMsg InstanceDataManager::addMTableInstance(MTable table, std::list<MNormalColumn> columns) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
 
     std::string sql = "CREATE TABLE " + sqlName(table.innerName, table.Name);
     if (columns.empty()) {

@@ -7,6 +7,7 @@
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/CatalogueSession.h"
+#include "sql/NoSession.h"
 
 namespace VarnelSpace {
 namespace {
@@ -117,7 +118,7 @@ ITableData versionRow(int version) {
 }  // namespace
 
 ResultMsg InstanceDataManager::upgradeVersion(int targetVersion) {
-    if (_pSession == nullptr) return ResultMsg{0, "_pSession = NULL !"};
+    if (_pSession == nullptr) return vnl::sql::noSession();
 
     if (metaDataCache.tableList.empty()) {
         ResultMsg loaded = initialMetaDataCache();

@@ -4,10 +4,14 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <locale>
+#include <random>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -74,6 +78,33 @@ TEST(StringHelper, DoubleToTextUsesFifteenSignificantDigits) {
         {1e-7, "1e-07"},      {0.0, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(StringHelper::doubleTostring(c.value), c.expected);
+}
+
+// The row queries write every number they read through these two, so they
+// must give printf's texts for every value.
+TEST(StringHelper, NumberTextsAreThoseOfPrintf) {
+    char expected[64];
+    for (int value : {0, 1, -1, 7, 10, -10, 123456, INT_MAX, INT_MIN}) {
+        std::snprintf(expected, sizeof expected, "%d", value);
+        EXPECT_EQ(StringHelper::int2String(value), expected);
+    }
+    const double special[] = {0.0, -0.0, 1.0, -1.0, 0.1, 2.5, 1e15, 1e16, 123456789012345.6, 1e-5, 1e-4, 1e21,
+                              1.0 / 3, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
+                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::nan(""), -std::nan("")};
+    for (double value : special) {
+        std::snprintf(expected, sizeof expected, "%.15g", value);
+        EXPECT_EQ(StringHelper::doubleTostring(value), expected);
+    }
+    // Arbitrary bit patterns cover every exponent and rounding case.
+    std::mt19937_64 random(12345);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        std::snprintf(expected, sizeof expected, "%.15g", value);
+        ASSERT_EQ(StringHelper::doubleTostring(value), expected) << bits;
+    }
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Pieces of SQL text shared by the row writes and the row queries. Each
-// appends to one growing buffer so a statement is rendered without
+// Pieces of SQL text shared by the catalogue and the instance operations.
+// Each appends to one growing buffer so a statement is rendered without
 // temporary strings per value.
 
 #include <list>
@@ -10,7 +10,7 @@
 
 #include "VarnelSpace/Records.h"
 
-namespace vnl::instance {
+namespace vnl::sql {
 
 // An optional sign, digits with at most one decimal point (at least one
 // digit), and an optional exponent.
@@ -22,6 +22,9 @@ bool isNullWord(std::string_view text);
 // text between single quotes with every quote doubled; no conversion.
 void appendTextLiteral(std::string& out, std::string_view text);
 
+// name as an SQL identifier: in double quotes with every double quote doubled.
+void appendIdentifier(std::string& out, std::string_view name);
+
 // A value of a row write, rendered by its column kind: text (2) as a UTF-8
 // literal; numbers (1, 3) as written when they are plain numbers or NULL,
 // " null " when blank, otherwise as a literal; every other kind as written
@@ -29,13 +32,8 @@ void appendTextLiteral(std::string& out, std::string_view text);
 // never add SQL of its own.
 void appendRowValue(std::string& out, int columnType, const std::string& value);
 
-// The texts StringHelper::int2String and StringHelper::doubleTostring give
-// (decimal digits; printf's "%.15g"), made without a stream per value.
-std::string intText(int value);
-std::string doubleText(double value);
-
 // "  where " and every condition's columnName + operation + value + connector;
 // nothing for an empty list.
 void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions);
 
-}  // namespace vnl::instance
+}  // namespace vnl::sql

@@ -1,11 +1,11 @@
-#include "instance/SqlText.h"
+#include "sql/StatementText.h"
 
 #include <cctype>
-#include <charconv>
 
 #include "VarnelSpace/StringHelper.h"
+#include "sql/ColumnKind.h"
 
-namespace vnl::instance {
+namespace vnl::sql {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -39,6 +39,16 @@ std::string_view trimWhiteSpace(std::string_view text) {
 }
 
 bool isNumberOrNull(std::string_view text) { return isPlainNumber(text) || isNullWord(text); }
+
+// text between two quote characters, every quote inside doubled.
+void appendQuoted(std::string& out, std::string_view text, char quote) {
+    out.push_back(quote);
+    for (char c : text) {
+        if (c == quote) out.push_back(quote);
+        out.push_back(c);
+    }
+    out.push_back(quote);
+}
 
 }  // namespace
 
@@ -76,17 +86,13 @@ bool isNullWord(std::string_view text) {
     return true;
 }
 
-void appendTextLiteral(std::string& out, std::string_view text) {
-    out.push_back('\'');
-    for (char c : text) {
-        if (c == '\'') out.push_back('\'');
-        out.push_back(c);
-    }
-    out.push_back('\'');
-}
+void appendTextLiteral(std::string& out, std::string_view text) { appendQuoted(out, text, '\''); }
+
+void appendIdentifier(std::string& out, std::string_view name) { appendQuoted(out, name, '"'); }
 
 void appendRowValue(std::string& out, int columnType, const std::string& value) {
-    if (columnType == 2) {
+    const ColumnKind kind = kindOf(columnType);
+    if (kind == ColumnKind::Text) {
         // A quote is ASCII and never a GBK trail byte, so doubling after the
         // conversion gives the same text as doubling before it.
         if (isAscii(value)) {
@@ -96,7 +102,7 @@ void appendRowValue(std::string& out, int columnType, const std::string& value) 
         }
         return;
     }
-    if (columnType == 1 || columnType == 3) {
+    if (kind == ColumnKind::Integer || kind == ColumnKind::Real) {
         std::string_view trimmed = trimSpaces(value);
         if (trimmed.empty()) {
             out += " null ";
@@ -114,19 +120,6 @@ void appendRowValue(std::string& out, int columnType, const std::string& value) 
     }
 }
 
-std::string intText(int value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
-
-std::string doubleText(double value) {
-    // to_chars with a precision writes what printf's "%.15g" writes in the C locale.
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
-    return std::string(digits, end);
-}
-
 void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions) {
     if (conditions.empty()) return;
     out += "  where ";
@@ -138,4 +131,4 @@ void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCond
     }
 }
 
-}  // namespace vnl::instance
+}  // namespace vnl::sql
