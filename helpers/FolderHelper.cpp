@@ -1,7 +1,6 @@
 #include "VarnelSpace/FolderHelper.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "VarnelSpace/FileHelper.h"
 #include "VarnelSpace/StringHelper.h"
@@ -60,7 +59,7 @@ int FolderHelper::createDirFolder(std::string path) {
 
 bool FolderHelper::createDirs(std::string path) {
     if (FolderExists(path)) return true;
-    std::filesystem::create_directories(std::filesystem::path(vnl::platform::toNativePath(path)));
+    vnl::platform::makeDirectories(path);
     return FolderExists(path);
 }
 
@@ -75,7 +74,7 @@ int FolderHelper::DelDir(std::string& path) {
     folderPathStrNormalize(folder);
     // An empty path normalises to "\", the root: a whole file system is never
     // deleted by accident.
-    if (vnl::platform::toNativePath(folder) == "/") {
+    if (vnl::platform::isRootFolder(folder)) {
         std::printf("%s", folder.c_str());
         std::printf("refused: a root folder is never deleted!\n");
         return 1;

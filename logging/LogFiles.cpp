@@ -9,7 +9,7 @@
 #include "VarnelSpace/FolderHelper.h"
 #include "VarnelSpace/LogManager.h"
 #include "VarnelSpace/StringHelper.h"
-#include "platform/PathMap.h"
+#include "platform/FileOps.h"
 
 namespace VarnelSpace {
 namespace {
@@ -59,7 +59,8 @@ int LogManager::openLogFile() {
     if (!_logFile.is_open()) {
         const std::string path = _logFolder + "\\" + logFileName();
         _logFile.clear();
-        _logFile.open(vnl::platform::toNativePath(path), std::ios::out | std::ios::app | std::ios::binary);
+        // Text mode: lines end as the platform ends them.
+        vnl::platform::openStream(_logFile, path, std::ios::out | std::ios::app);
     }
     return _logFile.is_open() ? 0 : 1;
 }
@@ -80,7 +81,7 @@ int LogManager::checkAndBakupLogFile() {
 
     closeLogFile();
     _logFile.clear();
-    _logFile.open(vnl::platform::toNativePath(logPath), std::ios::out | std::ios::trunc);
+    vnl::platform::openStream(_logFile, logPath, std::ios::out | std::ios::trunc);
     closeLogFile();
     openLogFile();
     appendLog(kBackupBanner);

@@ -1,14 +1,8 @@
 #include "platform/Clock.h"
 
-#include <time.h>
-
 namespace vnl::platform {
 
-LocalTime localNow() {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm parts {};
-    localtime_r(&now.tv_sec, &parts);
+LocalTime fromTm(const std::tm& parts, int millisecond) {
     LocalTime local;
     local.year = parts.tm_year + 1900;
     local.month = parts.tm_mon + 1;
@@ -16,13 +10,25 @@ LocalTime localNow() {
     local.hour = parts.tm_hour;
     local.minute = parts.tm_min;
     local.second = parts.tm_sec;
-    local.millisecond = static_cast<int>(now.tv_nsec / 1000000);
+    local.millisecond = millisecond;
     return local;
+}
+
+std::tm toTm(const LocalTime& local) {
+    std::tm parts {};
+    parts.tm_year = local.year - 1900;
+    parts.tm_mon = local.month - 1;
+    parts.tm_mday = local.day;
+    parts.tm_hour = local.hour;
+    parts.tm_min = local.minute;
+    parts.tm_sec = local.second;
+    parts.tm_isdst = -1;
+    return parts;
 }
 
 std::string formatLocalTime(const char* format, std::time_t t) {
     std::tm parts {};
-    localtime_r(&t, &parts);
+    if (!localTimeOf(t, parts)) return std::string();
     std::string out(64, '\0');
     // strftime returns 0 both for "too small" and for an empty result;
     // grow a few times, then accept the empty result.
@@ -38,13 +44,13 @@ std::string formatLocalTime(const char* format, std::time_t t) {
 }
 
 std::time_t localDateShifted(int year, int month, int day, int days) {
-    std::tm parts {};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day + days;
-    parts.tm_hour = 12;  // far from any daylight-saving switch
-    parts.tm_isdst = -1;
-    return mktime(&parts);
+    LocalTime noon;
+    noon.year = year;
+    noon.month = month;
+    noon.day = day + days;
+    noon.hour = 12;  // far from any daylight-saving switch
+    std::tm parts = toTm(noon);
+    return std::mktime(&parts);
 }
 
 }  // namespace vnl::platform

@@ -18,6 +18,13 @@ struct LocalTime {
 
 LocalTime localNow();
 
+// The local calendar time of t; false when it cannot be had.
+bool localTimeOf(std::time_t t, std::tm& parts);
+
+// Calendar parts as a LocalTime and back (tm_isdst -1: looked up by mktime).
+LocalTime fromTm(const std::tm& parts, int millisecond);
+std::tm toTm(const LocalTime& local);
+
 // strftime of the local time t.
 std::string formatLocalTime(const char* format, std::time_t t);
 

@@ -1,10 +1,6 @@
 #include "platform/FileFind.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <memory>
 
 #include "platform/PathMap.h"
 
@@ -43,59 +39,30 @@ bool nameMatches(const std::string& piece, const std::string& name) {
     return wildcardMatch(piece.c_str(), name.c_str());
 }
 
-// Describes folder/name; false when it has vanished. A symbolic link carries
-// the reparse bit with the kind of its target, so that a recursive delete
-// removes the link rather than what it points to.
-bool describe(const std::string& folder, const std::string& name, FindEntry& entry) {
-    const std::string full = folder + "/" + name;
-    struct stat st {};
-    if (::lstat(full.c_str(), &st) != 0) return false;
-    entry.name = name;
-    entry.attributes = 0;
-    entry.size = 0;
-    if (S_ISLNK(st.st_mode)) {
-        entry.attributes |= kAttributeReparsePoint;
-        if (::stat(full.c_str(), &st) != 0) return true;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        entry.attributes |= kAttributeDirectory;
-    } else {
-        entry.attributes |= kAttributeArchive;
-        entry.size = static_cast<std::uint64_t>(st.st_size);
-    }
-    return true;
-}
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 }  // namespace
 
 bool findEntries(const std::string& pattern, std::vector<FindEntry>& entries) {
     entries.clear();
     const std::string native = toNativePath(pattern);
-    const size_t slash = native.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : native.substr(0, slash);
-    if (slash == 0) folder = "/";
-    const std::string piece = slash == std::string::npos ? native : native.substr(slash + 1);
+    const size_t separator = native.find_last_of("/\\");
+    // The folder keeps its separator, so that a root stays a root ("C:\", "/").
+    const std::string folder = separator == std::string::npos ? std::string() : native.substr(0, separator + 1);
+    const std::string piece = separator == std::string::npos ? native : native.substr(separator + 1);
     if (piece.empty()) return false;
 
     if (!hasWildcard(piece)) {
         FindEntry entry;
-        if (!describe(folder, piece, entry)) return false;
+        if (!describeEntry(folder, piece, entry)) return false;
         entries.push_back(entry);
         return true;
     }
 
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-    if (!dir) return false;
+    std::vector<std::string> listed;
+    if (!listFolderNames(folder, listed)) return false;
     std::vector<std::string> names;
-    while (const dirent* item = ::readdir(dir.get())) {
-        const std::string name = item->d_name;
+    for (const std::string& name : listed) {
         if (name != "." && name != ".." && nameMatches(piece, name)) names.push_back(name);
     }
-    dir.reset();
     std::sort(names.begin(), names.end());
     std::vector<std::string> selfAndParent;
     for (const char* self : {".", ".."}) {
@@ -104,7 +71,7 @@ bool findEntries(const std::string& pattern, std::vector<FindEntry>& entries) {
     names.insert(names.begin(), selfAndParent.begin(), selfAndParent.end());
     for (const std::string& name : names) {
         FindEntry entry;
-        if (describe(folder, name, entry)) entries.push_back(entry);
+        if (describeEntry(folder, name, entry)) entries.push_back(entry);
     }
     return !entries.empty();
 }

@@ -25,4 +25,11 @@ struct FindEntry {
 // no entries, when the folder cannot be read or nothing matches.
 bool findEntries(const std::string& pattern, std::vector<FindEntry>& entries);
 
+// What each platform supplies to findEntries. folder is empty for the
+// working folder or ends with its separator.
+// Appends every name in folder, in any order; false when it cannot be read.
+bool listFolderNames(const std::string& folder, std::vector<std::string>& names);
+// Describes folder + name; false when it is missing.
+bool describeEntry(const std::string& folder, const std::string& name, FindEntry& entry);
+
 }  // namespace vnl::platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ bool pathExists(const std::string& path);
 int makeDirectory(const std::string& path);
 int removeDirectory(const std::string& path);
 
+// Makes every missing level of path; throws std::filesystem::filesystem_error
+// on failure.
+void makeDirectories(const std::string& path);
+
 // remove: 0 on success, -1 on failure. As on Windows, a folder is not removed.
 int removeFile(const std::string& path);
 
@@ -39,6 +44,9 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // fopen: empty on failure. As on Windows, a folder cannot be opened.
 FileHandle openFile(const std::string& path, const char* mode);
+
+// Opens stream on path with mode (std::ofstream::open).
+void openStream(std::ofstream& stream, const std::string& path, std::ios::openmode mode);
 
 // _filelength of an open file, in bytes; -1 on failure.
 std::int64_t fileLength(std::FILE* file);

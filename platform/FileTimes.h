@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Clock.h"
+
 namespace vnl::platform {
 
 // MS-DOS date and time in one value: the date in the high 16 bits (years from
@@ -14,8 +16,15 @@ namespace vnl::platform {
 bool fileDosDateTime(const std::string& path, std::uint32_t& dosDateTime);
 
 // Sets the times of the file or folder at path to the local time dosDateTime.
-// Access and write time are set; the creation time cannot be set here and is
-// left alone. False when the value is no valid date and time or setting fails.
+// Access and write time are set, and on Windows the creation time too; other
+// systems have no creation time to set. False when the value is no valid date and time or setting fails.
 bool setFileDosDateTime(const std::string& path, std::uint32_t dosDateTime);
+
+// Packs parts (milliseconds are dropped); false when the year lies outside 1980 to 2107. A leap
+// second (60) still fits the two-second field as 30.
+bool packDosDateTime(const LocalTime& parts, std::uint32_t& dosDateTime);
+
+// Unpacks dosDateTime; false when a field is out of its range.
+bool unpackDosDateTime(std::uint32_t dosDateTime, LocalTime& parts);
 
 }  // namespace vnl::platform

@@ -21,7 +21,7 @@ LogManager* VNLService::GetLogger() { return vnl::service::processLog(); }
 ResultMsg VNLService::createSession(std::string path, VNLSession*& session) {
     ResultMsg result;
     // The connector opens paths as the operating system names them.
-    auto provider = std::make_unique<ConnProviderSqlite>(vnl::platform::toNativePath(path));
+    auto provider = std::make_unique<ConnProviderSqlite>(vnl::platform::databaseFileName(path));
     ConnectionI* connection = nullptr;
     result.code = provider->createConnection(&connection);
     if (connection != nullptr) {

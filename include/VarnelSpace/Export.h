@@ -1,5 +1,20 @@
 #pragma once
 
-// Symbols of the two shared libraries are hidden unless marked here.
-#define VNL_API __attribute__((visibility("default")))
-#define SQLITEVNI_API __attribute__((visibility("default")))
+// Symbols of the two shared libraries are hidden unless marked here. On
+// Windows each library exports what it marks while it is built and every
+// other user imports it.
+#if defined(_WIN32)
+#  if defined(VNL_BUILDING)
+#    define VNL_API __declspec(dllexport)
+#  else
+#    define VNL_API __declspec(dllimport)
+#  endif
+#  if defined(SQLITEVNI_BUILDING)
+#    define SQLITEVNI_API __declspec(dllexport)
+#  else
+#    define SQLITEVNI_API __declspec(dllimport)
+#  endif
+#else
+#  define VNL_API __attribute__((visibility("default")))
+#  define SQLITEVNI_API __attribute__((visibility("default")))
+#endif

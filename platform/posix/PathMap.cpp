@@ -1,6 +1,7 @@
 #include "platform/PathMap.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace vnl::platform {
 
@@ -16,6 +17,14 @@ std::string toNativePath(const std::string& path) {
     }
     for (size_t i = start; i < path.size(); ++i) native.push_back(path[i] == '\\' ? '/' : path[i]);
     return native;
+}
+
+std::string databaseFileName(const std::string& path) { return toNativePath(path); }
+
+bool isRootFolder(const std::string& folder) {
+    const std::string native = toNativePath(folder);
+    if (native.empty()) return true;
+    return std::filesystem::path(native).lexically_normal() == "/";
 }
 
 }  // namespace vnl::platform

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/PathMap.h"
 
@@ -34,6 +35,10 @@ int makeDirectory(const std::string& path) {
     return ::mkdir(toNativePath(path).c_str(), 0777) == 0 ? 0 : -1;
 }
 
+void makeDirectories(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(toNativePath(path)));
+}
+
 int removeDirectory(const std::string& path) {
     return ::rmdir(toNativePath(path).c_str()) == 0 ? 0 : -1;
 }
@@ -56,6 +61,10 @@ FileHandle openFile(const std::string& path, const char* mode) {
         errno = EACCES;
     }
     return file;
+}
+
+void openStream(std::ofstream& stream, const std::string& path, std::ios::openmode mode) {
+    stream.open(toNativePath(path), mode);
 }
 
 std::int64_t fileLength(std::FILE* file) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace vnl::platform::win32 {
+
+// GBK (code page 936) text as UTF-16 for the wide-character functions, and
+// back; a character the other side cannot hold becomes '?'. Code page 936 is
+// named rather than the ANSI code page, so the result is the same whatever
+// the machine is set to.
+std::wstring toWide(const std::string& gbk);
+std::string fromWide(const std::wstring& wide);
+
+// UTF-8 text as UTF-16 and back, with the same replacement.
+std::wstring utf8ToWide(const std::string& utf8);
+std::string wideToUtf8(const std::wstring& wide);
+
+}  // namespace vnl::platform::win32
