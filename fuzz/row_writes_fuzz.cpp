@@ -103,6 +103,14 @@ std::string trimmedSpaces(std::string text) {
     return text;
 }
 
+// Without the white space of SQL's own tokenizer (not the vertical tab) at both ends.
+std::string trimmedSqlSpace(const std::string& text) {
+    const char* const kSqlSpace = " \t\n\f\r";
+    const size_t begin = text.find_first_not_of(kSqlSpace);
+    if (begin == std::string::npos) return {};
+    return text.substr(begin, text.find_last_not_of(kSqlSpace) - begin + 1);
+}
+
 std::string trimmedWhiteSpace(const std::string& text) {
     size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -125,11 +133,24 @@ bool sameNumber(double stored, const std::string& value) {
     return std::fabs(parsed - stored) <= 1e-15 * std::fabs(parsed);
 }
 
-// A value written with a numeric or raw kind.
-void checkNumeric(const std::string& type, const std::string& text, double number, const std::string& value) {
-    if (type == "null") {
+// Whether an insert writes the value as NULL. A numeric kind (1, 3) trims
+// spaces only and writes a blank value as NULL; every other kind trims all
+// white space and writes a blank value as an empty text.
+bool insertsNull(int kind, const std::string& value) {
+    if (kind == 1 || kind == 3) {
         const std::string trimmed = trimmedSpaces(value);
-        if (!trimmed.empty() && !isNullWord(trimmed)) fail("stored as NULL: [" + value + "]");
+        return trimmed.empty() || isNullWord(trimmed);
+    }
+    return isNullWord(trimmedSqlSpace(value));
+}
+
+// A value written with a numeric or raw kind.
+void checkNumeric(int kind, const std::string& type, const std::string& text, double number,
+                  const std::string& value) {
+    if (type == "null") {
+        if (!insertsNull(kind, value)) fail("stored as NULL: [" + value + "]");
+    } else if (insertsNull(kind, value)) {
+        fail("stored as " + type + ", not NULL: [" + value + "]");
     } else if (type == "integer" || type == "real") {
         if (!sameNumber(number, value)) fail("stored as another number: [" + value + "] -> " + text);
     } else if (type == "text") {
@@ -211,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const std::string expected = StringHelper::GBKToUTF8(row.columnValues[entry]);
                 if (type != "text" || text != expected) fail("text came back changed: [" + text + "]");
             } else {
-                checkNumeric(type, text, number, row.columnValues[entry]);
+                checkNumeric(row.columnTypes[entry], type, text, number, row.columnValues[entry]);
             }
         }
     }

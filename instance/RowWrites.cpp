@@ -75,7 +75,7 @@ ResultMsg InstanceDataManager::updateITableData(ITableData row, std::list<IQuery
         if (i > 0) sql += ",";
         sql += row.columnNames[i];
         sql += "=";
-        vnl::sql::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
+        vnl::sql::appendUpdateValue(sql, row.columnTypes[i], row.columnValues[i]);
     }
     vnl::sql::appendWhereClause(sql, conditions);
     sql += ";";

@@ -90,19 +90,41 @@ void appendTextLiteral(std::string& out, std::string_view text) { appendQuoted(o
 
 void appendIdentifier(std::string& out, std::string_view name) { appendQuoted(out, name, '"'); }
 
+namespace {
+
+// Rule of a text value (kind 2): a UTF-8 literal.
+void appendTextValue(std::string& out, const std::string& value) {
+    // A quote is ASCII and never a GBK trail byte, so doubling after the
+    // conversion gives the same text as doubling before it.
+    if (isAscii(value)) {
+        appendTextLiteral(out, value);
+    } else {
+        appendTextLiteral(out, VarnelSpace::StringHelper::GBKToUTF8(value));
+    }
+}
+
+// As written when it is, without surrounding white space, a plain number or
+// NULL; otherwise a literal.
+void appendRawValue(std::string& out, const std::string& value) {
+    if (isNumberOrNull(trimWhiteSpace(value))) {
+        out += value;
+    } else {
+        appendTextLiteral(out, value);
+    }
+}
+
+bool isNumeric(ColumnKind kind) { return kind == ColumnKind::Integer || kind == ColumnKind::Real; }
+
+}  // namespace
+
 void appendRowValue(std::string& out, int columnType, const std::string& value) {
     const ColumnKind kind = kindOf(columnType);
     if (kind == ColumnKind::Text) {
-        // A quote is ASCII and never a GBK trail byte, so doubling after the
-        // conversion gives the same text as doubling before it.
-        if (isAscii(value)) {
-            appendTextLiteral(out, value);
-        } else {
-            appendTextLiteral(out, VarnelSpace::StringHelper::GBKToUTF8(value));
-        }
+        appendTextValue(out, value);
         return;
     }
-    if (kind == ColumnKind::Integer || kind == ColumnKind::Real) {
+    if (isNumeric(kind)) {
+        // Only spaces count as blank here; the number test is on the value without them.
         std::string_view trimmed = trimSpaces(value);
         if (trimmed.empty()) {
             out += " null ";
@@ -113,10 +135,17 @@ void appendRowValue(std::string& out, int columnType, const std::string& value) 
         }
         return;
     }
-    if (isNumberOrNull(trimWhiteSpace(value))) {
-        out += value;
+    appendRawValue(out, value);
+}
+
+void appendUpdateValue(std::string& out, int columnType, const std::string& value) {
+    const ColumnKind kind = kindOf(columnType);
+    if (kind == ColumnKind::Text) {
+        appendTextValue(out, value);
+    } else if (isNumeric(kind) && trimWhiteSpace(value).empty()) {
+        out += " null ";
     } else {
-        appendTextLiteral(out, value);
+        appendRawValue(out, value);
     }
 }
 

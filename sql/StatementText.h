@@ -25,12 +25,18 @@ void appendTextLiteral(std::string& out, std::string_view text);
 // name as an SQL identifier: in double quotes with every double quote doubled.
 void appendIdentifier(std::string& out, std::string_view name);
 
-// A value of a row write, rendered by its column kind: text (2) as a UTF-8
+// A value of an insert, rendered by its column kind: text (2) as a UTF-8
 // literal; numbers (1, 3) as written when they are plain numbers or NULL,
 // " null " when blank, otherwise as a literal; every other kind as written
 // when it is a plain number or NULL, otherwise as a literal. A value can
 // never add SQL of its own.
 void appendRowValue(std::string& out, int columnType, const std::string& value);
+
+// A value of an update: text (2) as in an insert; every other kind as written
+// when it is, without surrounding white space, a plain number or NULL,
+// otherwise as a literal; a numeric value (1, 3) that is only white space is
+// " null ".
+void appendUpdateValue(std::string& out, int columnType, const std::string& value);
 
 // "  where " and every condition's columnName + operation + value + connector;
 // nothing for an empty list.

@@ -165,6 +165,33 @@ TEST_F(RowWritesTest, UpdateAndDeleteStatements) {
     EXPECT_TRUE(queryFile("rows.db", "select ID from T_X").empty());
 }
 
+TEST_F(RowWritesTest, UpdateTestsNumbersWithoutAnySurroundingWhiteSpace) {
+    // Raw has no affinity, so the stored type shows how the value was written.
+    struct Case {
+        int kind;
+        std::string value;
+        Rows stored;  // typeof(Raw), Raw
+    };
+    const std::vector<Case> cases = {
+        {1, "\t5", {{"integer", "5"}}},
+        {1, "5\n", {{"integer", "5"}}},
+        {3, " \r\n2.5\t", {{"real", "2.5"}}},
+        {1, "\tnull\r\n", {{"null", "NULL"}}},
+        {3, "", {{"null", "NULL"}}},
+        {1, " \t\r\n", {{"null", "NULL"}}},
+        {1, "\t5 x", {{"text", "\t5 x"}}},
+        {3, "\v5", {{"text", "\v5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " value [" + c.value + "]");
+        manager->deleteITableDataAll("T_X");
+        manager->addITableData(makeRow("T_X", {{"Raw", 2, "before"}}), 0);
+        manager->updateITableData(makeRow("T_X", {{"Raw", c.kind, c.value}}), {});
+        ASSERT_EQ(commitQuietly().code, 0);
+        EXPECT_EQ(queryFile("rows.db", "select typeof(Raw), Raw from T_X"), c.stored);
+    }
+}
+
 TEST_F(RowWritesTest, UpdateWithoutConditionsTouchesEveryRow) {
     manager->addITableData(makeRow("T_X", {{"Version", 1, "1"}}), 0);
     manager->addITableData(makeRow("T_X", {{"Version", 1, "2"}}), 0);
