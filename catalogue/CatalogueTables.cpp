@@ -1,6 +1,9 @@
 // Catalogue tables: rows of T_M_EntityTable, owned by one model version and
 // linked into any number of versions through T_M_R_ModelTable.
 
+#include <list>
+#include <vector>
+
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/StringHelper.h"
@@ -36,10 +39,13 @@ ITableData newTableRow(const MTable& table) {
 }
 
 // Removes the table from one model version: its link, and its rows (queued)
-// when no other version links to it. linkRemovalFailed is set when the link
-// removal's commit failed, which a refusal (also code 1) cannot tell apart.
+// when no other version links to it. linkedBefore, when given, holds the
+// versions that linked the table before a commit of the same deletion could
+// remove their rows; otherwise they are read here. linkRemovalFailed is set
+// when the link removal's commit failed, which a refusal (also code 1)
+// cannot tell apart.
 ResultMsg deleteTableFromModel(MetaDataManager& catalogue, int tableId, int modelId,
-                               bool& linkRemovalFailed) {
+                               const std::list<int>* linkedBefore, bool& linkRemovalFailed) {
     VNLSession* session = catalogue._pSession;
     if (session == nullptr) return noSession();
 
@@ -53,7 +59,11 @@ ResultMsg deleteTableFromModel(MetaDataManager& catalogue, int tableId, int mode
     }
 
     std::list<int> linkedModels;
-    catalogue.getEntityModelIDListTableLinked(tableId, linkedModels);
+    if (linkedBefore != nullptr) {
+        linkedModels = *linkedBefore;
+    } else {
+        catalogue.getEntityModelIDListTableLinked(tableId, linkedModels);
+    }
     ResultMsg result;
     if (!linkedModels.empty()) {
         result = catalogue.removeMTablefromEntityModel(tableId, modelId);
@@ -201,7 +211,7 @@ ResultMsg MetaDataManager::removeMTablefromEntityModel(int tableId, int modelId)
 
 ResultMsg MetaDataManager::delMTableByIdFromEntityModel(int tableId, int modelId) {
     bool linkRemovalFailed = false;
-    return deleteTableFromModel(*this, tableId, modelId, linkRemovalFailed);
+    return deleteTableFromModel(*this, tableId, modelId, nullptr, linkRemovalFailed);
 }
 
 ResultMsg MetaDataManager::delMTableByEntityModelId(int modelId) {
@@ -214,13 +224,20 @@ ResultMsg MetaDataManager::delMTableByEntityModelId(int modelId) {
     }
     std::list<MTable> tables;
     getMTableListByEntityModelId(modelId, tables);
+    // The links are read before the first link removal commits: that commit
+    // also carries a queued delete of the version's own row, and the link
+    // lookup joins on that row, so a later lookup would find no link to remove.
+    std::vector<std::list<int>> linkedModels(tables.size());
+    auto links = linkedModels.begin();
+    for (const MTable& table : tables) getEntityModelIDListTableLinked(table.ID, *links++);
     // A table refused here (a locked version) stays and is not reported. A
     // batch that failed on its way (a link removal commits what is pending)
     // is reported, so a rolled-back deletion never reads as success.
     ResultMsg failedBatch;
+    links = linkedModels.begin();
     for (const MTable& table : tables) {
         bool linkRemovalFailed = false;
-        ResultMsg result = deleteTableFromModel(*this, table.ID, modelId, linkRemovalFailed);
+        ResultMsg result = deleteTableFromModel(*this, table.ID, modelId, &*links++, linkRemovalFailed);
         if (linkRemovalFailed && failedBatch.code == 0) failedBatch = result;
     }
     ResultMsg committed = _pSession->commit();

@@ -56,6 +56,27 @@ TEST_F(VersionDeletionTest, OpenVersionGoesWithItsOwnTablesAndLinks) {
     EXPECT_EQ(addModelVersion("Plant").Version, 2);
 }
 
+TEST_F(VersionDeletionTest, OpenVersionLeavesNoLinkWhateverTheNumberOfTables) {
+    // The model row goes with the first link removal's commit; the later
+    // tables' links must go all the same.
+    Rows before[] = {models(), tables(), columns(), links()};
+    for (int count : {1, 2, 3}) {
+        for (bool byId : {true, false}) {
+            const std::string name = "Solo" + std::to_string(count) + (byId ? "ById" : "ByVersion");
+            SCOPED_TRACE(name);
+            MEntityModel model = addModelVersion(name);
+            for (int i = 0; i < count; ++i) addTextColumn(addTable(model.ID, name + std::to_string(i)), "C", 1);
+
+            ResultMsg result = byId ? catalogue->delEntityModelById(model.ID)
+                                    : catalogue->delEntityModelByVersion(1, name);
+            EXPECT_EQ(result.code, 0) << result.message;
+            EXPECT_EQ(result.message, "");
+            Rows after[] = {models(), tables(), columns(), links()};
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
+        }
+    }
+}
+
 TEST_F(VersionDeletionTest, LockedVersionGoesButKeepsItsTables) {
     catalogue->lockEntityModelVersion(second.ID);
     EXPECT_EQ(catalogue->delEntityModelById(second.ID).code, 0);
