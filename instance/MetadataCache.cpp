@@ -1,5 +1,9 @@
 // The metadata cache of an instance database and the lookups that answer from it.
 
+#include <list>
+#include <string>
+#include <vector>
+
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/StringHelper.h"
@@ -10,6 +14,32 @@ namespace VarnelSpace {
 namespace {
 
 const ResultMsg kBadTableId{0, " tableId <=0 "};
+
+// The forms a name is matched in, in this order: as handed in, which is how
+// the cache hands names out (stored text, UTF-8), then converted from GBK,
+// the host's narrow text. An ASCII name has one form.
+std::vector<std::string> nameForms(const std::string& name) {
+    std::string converted = StringHelper::GBKToUTF8(name);
+    if (converted == name) return {name};
+    return {name, std::move(converted)};
+}
+
+// The first record that matches the name in its first form that any record
+// matches; null when none does.
+template <typename Record, typename Matches>
+const Record* findByName(const std::list<Record>& records, const std::string& name, Matches matches) {
+    for (const std::string& form : nameForms(name)) {
+        for (const Record& record : records) {
+            if (matches(record, form)) return &record;
+        }
+    }
+    return nullptr;
+}
+
+// Names compared without regard to letter case.
+bool sameNameIgnoringCase(const std::string& cached, const std::string& wanted) {
+    return StringHelper::strToUpper(cached) == StringHelper::strToUpper(wanted);
+}
 
 }  // namespace
 
@@ -49,14 +79,11 @@ ResultMsg InstanceDataManager::getMTableCacheByID(int tableId, MTable& table) {
 
 ResultMsg InstanceDataManager::getMTableCacheByInnerName(std::string innerName, MTable& table) {
     if (innerName.empty()) return ResultMsg{0, " tableName.length() <= 0 "};
-    // Cached names are stored text (UTF-8); the host's name is GBK.
-    const std::string wanted = StringHelper::GBKToUTF8(innerName);
-    for (const MTable& cached : metaDataCache.tableList) {
-        if (cached.innerName == wanted) {
-            table = cached;
-            break;
-        }
-    }
+    const MTable* found = findByName(metaDataCache.tableList, innerName,
+                                     [](const MTable& cached, const std::string& wanted) {
+                                         return cached.innerName == wanted;
+                                     });
+    if (found != nullptr) table = *found;
     return ResultMsg{};
 }
 
@@ -71,13 +98,11 @@ ResultMsg InstanceDataManager::getMNormalColumnListByTableID(int tableId,
 
 ResultMsg InstanceDataManager::getMTableInnerNameByName(std::string tableName,
                                                         std::string& innerName) {
-    const std::string wanted = StringHelper::strToUpper(StringHelper::GBKToUTF8(tableName));
-    for (const MTable& cached : metaDataCache.tableList) {
-        if (StringHelper::strToUpper(cached.Name) == wanted) {
-            innerName = cached.innerName;
-            break;
-        }
-    }
+    const MTable* found = findByName(metaDataCache.tableList, tableName,
+                                     [](const MTable& cached, const std::string& wanted) {
+                                         return sameNameIgnoringCase(cached.Name, wanted);
+                                     });
+    if (found != nullptr) innerName = found->innerName;
     return ResultMsg{};
 }
 
@@ -86,14 +111,12 @@ ResultMsg InstanceDataManager::getMNormalColInnerNameByName(std::string tableInn
                                                             std::string& innerName) {
     MTable table;
     getMTableCacheByInnerName(tableInnerName, table);
-    const std::string wanted = StringHelper::strToUpper(StringHelper::GBKToUTF8(columnName));
-    for (const MNormalColumn& cached : metaDataCache.columnList) {
-        if (cached.T_M_EntityTableID == table.ID &&
-            StringHelper::strToUpper(cached.Name) == wanted) {
-            innerName = cached.innerName;
-            break;
-        }
-    }
+    const MNormalColumn* found = findByName(metaDataCache.columnList, columnName,
+                                            [&](const MNormalColumn& cached, const std::string& wanted) {
+                                                return cached.T_M_EntityTableID == table.ID &&
+                                                       sameNameIgnoringCase(cached.Name, wanted);
+                                            });
+    if (found != nullptr) innerName = found->innerName;
     return ResultMsg{};
 }
 

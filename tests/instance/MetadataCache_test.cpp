@@ -5,6 +5,7 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
+#include "support/InstanceRecords.h"
 
 using namespace VarnelSpace;
 
@@ -236,4 +237,63 @@ TEST_F(MetadataCacheTest, LookupsByNameMatchNamesOutsideAscii) {
     std::list<ITableData> rows;
     ResultMsg read = vnl::test::quietly([&] { return manager->getITableData("水箱_1", {}, rows, nullptr); });
     EXPECT_EQ(read.code, 0) << StringHelper::GBKToUTF8(read.message);
+}
+
+TEST_F(MetadataCacheTest, NamesOutsideAsciiRoundTripThroughTheCache) {
+    // Names the cache hands out are stored text (UTF-8); the host's own are GBK.
+    // Both find the table and its columns, and the handed-out names serve every
+    // operation on the file.
+    const int modelId = addModelVersion("水厂").ID;
+    const int tableId = addTable(modelId, "表一", "表一_1", 1);
+    addColumn(tableId, "列一", "列一", 2);
+    useNewInstance("水厂", 1, "names.db", 1);
+    const std::string tableInner = u8"表一_1";
+    const std::string columnInner = u8"列一";
+
+    std::string innerName;
+    manager->getMTableInnerNameByName("表一", innerName);
+    EXPECT_EQ(innerName, tableInner);
+    innerName.clear();
+    manager->getMTableInnerNameByName(u8"表一", innerName);
+    EXPECT_EQ(innerName, tableInner);
+    MTable byId;
+    manager->getMTableCacheByID(tableId, byId);
+    EXPECT_EQ(byId.innerName, tableInner);
+    for (const std::string& name : {tableInner, std::string("表一_1")}) {
+        SCOPED_TRACE(StringHelper::GBKToUTF8(name));
+        MTable table;
+        manager->getMTableCacheByInnerName(name, table);
+        EXPECT_EQ(table.ID, tableId);
+        for (const std::string& column : {columnInner, std::string("列一")}) {
+            std::string found;
+            manager->getMNormalColInnerNameByName(name, column, found);
+            EXPECT_EQ(found, columnInner);
+        }
+    }
+
+    // Row writes and schema changes take the stored names; a query finds the table by them.
+    ASSERT_EQ(manager->addITableData(vnl::test::makeRow(tableInner, {{columnInner, 2, "数据"}}), 0).code, 0);
+    ResultMsg written = commitQuietly(session);
+    ASSERT_EQ(written.code, 0) << StringHelper::GBKToUTF8(written.message);
+    std::list<ITableData> rows;
+    ResultMsg read = vnl::test::quietly([&] { return manager->getITableData(tableInner, {}, rows, nullptr); });
+    EXPECT_EQ(read.code, 0) << StringHelper::GBKToUTF8(read.message);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().columnValues[1], u8"数据");
+    MNormalColumn added = columnRecord(tableId, "列二", u8"列二", 1, 1);
+    ResultMsg changed = vnl::test::quietly([&] { return manager->addNormalColumnInstance(tableInner, added); });
+    EXPECT_EQ(changed.code, 0) << StringHelper::GBKToUTF8(changed.message);
+
+    // The upgrade adds the next version's column; the reloaded cache finds it by either name.
+    const int next = addModelVersion("水厂").ID;
+    linkTable(tableId, next);
+    addColumn(tableId, "列三", "列三", 3, 2);
+    ResultMsg upgraded = vnl::test::quietly([&] { return manager->upgradeVersion(2); });
+    EXPECT_EQ(upgraded.code, 0) << StringHelper::GBKToUTF8(upgraded.message);
+    EXPECT_EQ(vnl::test::queryFile("names.db", "select group_concat(name, ',') from pragma_table_info('" +
+                                                   tableInner + "')"),
+              (vnl::test::Rows{{u8"ID,列一,列二,列三"}}));
+    std::string third;
+    manager->getMNormalColInnerNameByName(tableInner, "列三", third);
+    EXPECT_EQ(third, u8"列三");
 }

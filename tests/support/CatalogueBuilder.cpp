@@ -53,6 +53,10 @@ void CatalogueBuilder::linkTable(int tableId, int modelId) {
     MTable table;
     _catalogue->getMTableById(tableId, table);
     ASSERT_EQ(table.ID, tableId);
+    // The record read holds stored text (UTF-8); it is written back as the host's GBK.
+    for (std::string* text : {&table.Name, &table.Description, &table.DisplayName, &table.innerName}) {
+        *text = VarnelSpace::StringHelper::UTF8ToGBK(*text);
+    }
     table.T_M_EntityModelID = modelId;
     ResultMsg linked = _catalogue->addMTable(table);
     ASSERT_EQ(linked.code, 0) << linked.message;
