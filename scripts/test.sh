@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the suite in a normal build and
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread
+# load tests under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -8,6 +9,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVNL_SANITIZE=ON
+# ThreadSanitizer: a build of its own holding only the load tests, whose threads it watches.
+cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNL_SANITIZE_THREAD=ON \
+  -DVNL_BUILD_EXAMPLES=OFF -DVNL_INSTALL=OFF
+cmake --build "$root/build/tsan" --parallel "$jobs" --target load_tests
 
 status=0
 echo "== normal build =="
@@ -15,5 +20,8 @@ ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs" || status=
 echo "== sanitizer build =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs" || status=1
+echo "== thread sanitizer build (thread load tests) =="
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --no-tests=error \
+  -R '^ThreadLoad\.' || status=1
 "$root/scripts/fuzz.sh" all 15 || status=1
 exit $status

@@ -38,4 +38,10 @@ VarnelSpace::LogManager* processLog() {
     return g_processLog.get();
 }
 
+void appendProcessError(const std::string& position, const std::string& message) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (!g_processLog) g_processLog = makeProcessLog();
+    g_processLog->appendError(position, message);
+}
+
 }  // namespace vnl::service

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace VarnelSpace {
 class LogManager;
 }
@@ -14,5 +16,9 @@ void installNewProcessLog();
 void destroyProcessLog();
 // The process log, made (mode 2, header written) when there is none.
 VarnelSpace::LogManager* processLog();
+// Writes an error entry to the process log (made when there is none) while
+// holding it, so that another thread's service cannot destroy or replace
+// it meanwhile. The library's own entries go through here.
+void appendProcessError(const std::string& position, const std::string& message);
 
 }  // namespace vnl::service

@@ -33,7 +33,7 @@ ResultMsg VNLService::createSession(std::string path, VNLSession*& session) {
     }
     if (result.code != 0) {
         result.message = " pConnProvider1->createConnection() 失败";
-        GetLogger()->appendError("VNLService::createSession() " + path, result.message);
+        vnl::service::appendProcessError("VNLService::createSession() " + path, result.message);
     }
     return result;
 }

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "VarnelSpace/InstanceDataManager.h"
-#include "VarnelSpace/LogManager.h"
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/VNLService.h"
 #include "service/ProcessLog.h"
@@ -80,7 +79,7 @@ ResultMsg VNLSession::commit() {
     if (result.code != 0) {
         result.message += " SQL:";
         result.message += sql;
-        vnl::service::processLog()->appendError("VNLSession::commit():" + std::string(sql), result.message);
+        vnl::service::appendProcessError("VNLSession::commit():" + std::string(sql), result.message);
     }
     return result;
 }

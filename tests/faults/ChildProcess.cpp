@@ -14,9 +14,19 @@
 
 namespace vnl::faults {
 
-std::string faultChildPath() { return VNL_FAULT_CHILD; }
+std::string helperProgramPath(const std::string& name) {
+    return std::string(VNL_HELPER_DIR) + "/" + name + VNL_HELPER_SUFFIX;
+}
+
+std::string faultChildPath() { return helperProgramPath("fault_child"); }
 
 HelperProcess::HelperProcess(const std::vector<std::string>& args, const std::string& cwd,
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             bool notifyPipe)
+    : HelperProcess(faultChildPath(), args, cwd, cwd + "/child.err", env, notifyPipe) {}
+
+HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& cwd, const std::string& errPath,
                              const std::vector<std::pair<std::string, std::string>>& env,
                              bool notifyPipe) {
     int notice[2] = {-1, -1};
@@ -25,13 +35,11 @@ HelperProcess::HelperProcess(const std::vector<std::string>& args, const std::st
         return;
     }
     // Everything the child needs is prepared before fork.
-    const std::string program = faultChildPath();
     std::vector<std::string> argvText{program};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string errPath = cwd + "/child.err";
 
     _pid = ::fork();
     if (_pid == 0) {

@@ -14,6 +14,8 @@
 
 namespace vnl::faults {
 
+// Path of a helper program built beside the test programs (fault_child, load_child).
+std::string helperProgramPath(const std::string& name);
 // Path of the fault_child helper program.
 std::string faultChildPath();
 
@@ -29,6 +31,12 @@ public:
     // thrown away and its standard error kept in cwd/child.err. With
     // notifyPipe, the child's descriptor 3 is a pipe that waitForNotice() reads.
     HelperProcess(const std::vector<std::string>& args, const std::string& cwd,
+                  const std::vector<std::pair<std::string, std::string>>& env = {},
+                  bool notifyPipe = false);
+    // Starts program with args in cwd, its standard error kept in errPath;
+    // otherwise as above.
+    HelperProcess(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& cwd, const std::string& errPath,
                   const std::vector<std::pair<std::string, std::string>>& env = {},
                   bool notifyPipe = false);
     // Kills and reaps a child still running.
