@@ -1,8 +1,10 @@
 #pragma once
 
 // Registration of the benchmark cases. A case is one variant of one piece of
-// work at one size: the library, or a raw twin doing the same work on the
-// same rows. The final table pairs every twin with the library of its group.
+// work at one size: the library, a further library variant ("library, ..."),
+// or a raw twin doing the same work on the same rows. The final table gives
+// every twin the ratio of the group's library to it, and every further
+// library variant its ratio to the twin it names.
 
 #include <chrono>
 #include <cstddef>
@@ -13,6 +15,8 @@
 namespace vnl::bench {
 
 constexpr const char* kLibrary = "library";
+constexpr const char* kLibraryDebugOff = "library, debug off";
+constexpr const char* kLibraryRowReader = "library, row reader";
 
 // Measures only what lies between start() and stop(); set-up stays outside.
 class Stopwatch {
@@ -33,9 +37,16 @@ using Extras = std::map<std::string, double>;
 // The body runs the work once on rows rows, timing it with the stopwatch.
 using CaseBody = std::function<void(std::size_t rows, Stopwatch& watch, Extras& extras)>;
 
-// Registers group/variant/rows, run iterations times.
+// Registers group/variant/rows, run iterations times. A library variant
+// other than "library" names in ratioTwin the twin its ratio is taken against.
 void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
-             CaseBody body);
+             CaseBody body, const std::string& ratioTwin = "");
+
+// Registers group/"library, debug off"/rows: the body runs in a second
+// process of the benchmark program, in a working folder whose VNlog.conf
+// turns the DEBUG level off (the logger reads its settings once per process).
+void addDebugOffCase(const std::string& group, std::size_t rows, int iterations, CaseBody body,
+                     const std::string& ratioTwin);
 
 // The sizes of the write and query cases, with the iterations each gets.
 struct Size {

@@ -16,6 +16,7 @@ namespace {
 
 std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> reportBuffer;
 std::unique_ptr<std::ostream> reportStream;
+int reportFd = STDERR_FILENO;
 
 // A value in kB from /proc/self/status, in bytes.
 std::size_t statusBytes(const char* key) {
@@ -40,11 +41,14 @@ void silenceLibraryOutput() {
     if (kept < 0 || devNull < 0) return;
     dup2(devNull, STDOUT_FILENO);
     close(devNull);
+    reportFd = kept;
     reportBuffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(kept, std::ios::out);
     reportStream = std::make_unique<std::ostream>(reportBuffer.get());
 }
 
 std::ostream& report() { return reportStream ? *reportStream : std::cerr; }
+
+int reportDescriptor() { return reportFd; }
 
 void copyFile(const std::string& from, const std::string& to) {
     removeFile(to);

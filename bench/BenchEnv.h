@@ -15,6 +15,8 @@ namespace vnl::bench {
 // report() writes where standard output went before.
 void silenceLibraryOutput();
 std::ostream& report();
+// The file descriptor report() writes to (standard error before silencing).
+int reportDescriptor();
 
 // Copies from over to, replacing to; removes a journal left beside to.
 void copyFile(const std::string& from, const std::string& to);

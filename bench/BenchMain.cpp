@@ -1,11 +1,20 @@
 // Runs every case and prints, after Google Benchmark's own lines, one table
-// of rows per second with each twin's ratio, the peak memory of the bulk
-// writes and how the per-row cost grows from 100,000 to 1,000,000 rows.
+// of rows per second with each ratio, the peak memory of the bulk writes and
+// the row reader, and how the per-row cost grows from 100,000 to 1,000,000
+// rows. The "library, debug off" cases run afterwards in a second process of
+// this program (started with kDebugOffChild), which hands its figures back
+// in a file.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -20,6 +29,30 @@ namespace vnl::bench {
 const Size kRowSizes[3] = {{10000, 5}, {100000, 3}, {1000000, 1}};
 
 namespace {
+
+// The flag that makes the program the second process: --vnl_debug_off_child=<results file>.
+constexpr const char* kDebugOffChild = "--vnl_debug_off_child=";
+constexpr const char* kDebugOffFolder = "debug_off";
+// The built-in settings of the library's logger with the DEBUG level off.
+constexpr const char* kDebugOffConf =
+    "* GLOBAL:\n"
+    "    FORMAT = \"%datetime{%Y-%M-%d%  %H:%m:%s,%g}[%level] %msg\"\n"
+    "    FILENAME = \"log/%datetime{%Y%M%d}.log\"\n"
+    "    ENABLED = true\n"
+    "    TO_FILE = true\n"
+    "    TO_STANDARD_OUTPUT = false\n"
+    "    SUBSECOND_PRECISION = 3\n"
+    "    LOG_FLUSH_THRESHOLD = 0\n"
+    "    PERFORMANCE_TRACKING = false\n"
+    "* DEBUG:\n"
+    "    ENABLED = false\n";
+
+// Empty in the first process; the results file in the second.
+std::string& debugOffResults() {
+    static std::string path;
+    return path;
+}
+bool isDebugOffChild() { return !debugOffResults().empty(); }
 
 struct CaseKey {
     std::string group;
@@ -45,6 +78,12 @@ std::map<std::string, CaseKey>& keysByName() {
     return keys;
 }
 
+// The twin each further library variant is compared with.
+std::map<CaseKey, std::string>& ratioTwins() {
+    static std::map<CaseKey, std::string> twins;
+    return twins;
+}
+
 std::map<CaseKey, Outcome>& outcomes() {
     static std::map<CaseKey, Outcome> found;
     return found;
@@ -68,10 +107,12 @@ const Outcome* outcomeOf(const std::string& group, const std::string& variant, s
 }
 
 void printRatios(std::ostream& out) {
-    out << "\nRows per second; ratio = library rows/s divided by the twin's (higher is better for the library).\n"
-        << "Standard output of the library (batches printed by commit, query texts) went to /dev/null.\n\n";
-    out << std::left << std::setw(26) << "work" << std::right << std::setw(10) << "rows" << "  " << std::left
-        << std::setw(26) << "variant" << std::right << std::setw(14) << "rows/s" << std::setw(9) << "ratio"
+    out << "\nRows per second. Ratio on a twin's line: the library's rows/s divided by the twin's; on the\n"
+        << "line of a further library variant: its rows/s divided by those of the twin it is measured\n"
+        << "against (higher is better for the library). Standard output of the library (batches printed\n"
+        << "by commit, query texts) went to /dev/null.\n\n";
+    out << std::left << std::setw(34) << "work" << std::right << std::setw(10) << "rows" << "  " << std::left
+        << std::setw(38) << "variant" << std::right << std::setw(14) << "rows/s" << std::setw(9) << "ratio"
         << "\n";
     std::string lastGroup;
     std::size_t lastRows = 0;
@@ -79,12 +120,15 @@ void printRatios(std::ostream& out) {
         const Outcome* outcome = outcomeOf(key.group, key.variant, key.rows);
         if (outcome == nullptr) continue;
         const bool sameLine = key.group == lastGroup && key.rows == lastRows;
-        out << std::left << std::setw(26) << (sameLine ? "" : key.group) << std::right << std::setw(10)
-            << (sameLine ? "" : withSeparators(static_cast<double>(key.rows))) << "  " << std::left << std::setw(26)
+        out << std::left << std::setw(34) << (sameLine ? "" : key.group) << std::right << std::setw(10)
+            << (sameLine ? "" : withSeparators(static_cast<double>(key.rows))) << "  " << std::left << std::setw(38)
             << key.variant << std::right << std::setw(14) << withSeparators(outcome->rowsPerSecond);
-        const Outcome* library = outcomeOf(key.group, kLibrary, key.rows);
-        if (key.variant != kLibrary && library != nullptr && outcome->rowsPerSecond > 0) {
-            out << std::setw(9) << fixed(library->rowsPerSecond / outcome->rowsPerSecond, 2);
+        const auto twin = ratioTwins().find(key);
+        const Outcome* above = twin != ratioTwins().end() ? outcome : outcomeOf(key.group, kLibrary, key.rows);
+        const Outcome* below =
+            twin != ratioTwins().end() ? outcomeOf(key.group, twin->second, key.rows) : outcome;
+        if (key.variant != kLibrary && above != nullptr && below != nullptr && below->rowsPerSecond > 0) {
+            out << std::setw(9) << fixed(above->rowsPerSecond / below->rowsPerSecond, 2);
         }
         out << "\n";
         lastGroup = key.group;
@@ -116,27 +160,49 @@ void printMemory(std::ostream& out) {
     }
 }
 
-void printGrowth(std::ostream& out) {
+void printReaderMemory(std::ostream& out) {
     bool header = false;
-    std::vector<std::string> groups;
-    for (const CaseKey& key : registered()) {
-        if (key.variant == kLibrary && std::find(groups.begin(), groups.end(), key.group) == groups.end()) {
-            groups.push_back(key.group);
-        }
-    }
-    for (const std::string& group : groups) {
-        const Outcome* small = outcomeOf(group, kLibrary, 100000);
-        const Outcome* large = outcomeOf(group, kLibrary, 1000000);
-        if (small == nullptr || large == nullptr || large->rowsPerSecond <= 0) continue;
+    for (const auto& [key, outcome] : outcomes()) {
+        auto growth = outcome.extras.find("resident_growth_bytes");
+        if (growth == outcome.extras.end()) continue;
         if (!header) {
-            out << "\nPer-row cost of the library at 1,000,000 rows divided by that at 100,000:\n";
+            out << "\nResident memory of the row reader (peak above the resident size before the query):\n";
             header = true;
         }
-        out << "  " << group << ": " << fixed(small->rowsPerSecond / large->rowsPerSecond, 2) << "\n";
+        out << "  " << key.group << ", " << withSeparators(static_cast<double>(key.rows)) << " rows: "
+            << fixed(growth->second / 1048576.0, 2) << " MiB\n";
     }
 }
 
-// Google Benchmark's console lines, and the table at the end.
+void printGrowth(std::ostream& out) {
+    bool header = false;
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const CaseKey& key : registered()) {
+        const auto pair = std::make_pair(key.group, key.variant);
+        if (std::find(cases.begin(), cases.end(), pair) == cases.end()) cases.push_back(pair);
+    }
+    for (const auto& [group, variant] : cases) {
+        const Outcome* small = outcomeOf(group, variant, 100000);
+        const Outcome* large = outcomeOf(group, variant, 1000000);
+        if (small == nullptr || large == nullptr || large->rowsPerSecond <= 0) continue;
+        if (!header) {
+            out << "\nPer-row cost at 1,000,000 rows divided by that at 100,000:\n";
+            header = true;
+        }
+        out << "  " << std::left << std::setw(28) << group << std::setw(36) << variant << std::right
+            << fixed(small->rowsPerSecond / large->rowsPerSecond, 2) << "\n";
+    }
+}
+
+void printTable(std::ostream& out) {
+    printRatios(out);
+    printMemory(out);
+    printReaderMemory(out);
+    printGrowth(out);
+    out.flush();
+}
+
+// Google Benchmark's console lines; the outcomes are kept for the table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     TableReporter() : ConsoleReporter(OO_None) {}
@@ -154,24 +220,20 @@ public:
             outcomes()[key->second] = outcome;
         }
     }
-
-    void Finalize() override {
-        std::ostream& out = GetOutputStream();
-        printRatios(out);
-        printMemory(out);
-        printGrowth(out);
-        out.flush();
-    }
 };
 
-}  // namespace
+std::string caseName(const CaseKey& key) { return key.group + "/" + key.variant + "/" + std::to_string(key.rows); }
 
-void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
-             CaseBody body) {
-    const std::string name = group + "/" + variant + "/" + std::to_string(rows);
-    CaseKey key{group, variant, rows};
+// Adds the key to the table; returns its benchmark name.
+std::string tableEntry(const CaseKey& key, const std::string& ratioTwin) {
     registered().push_back(key);
+    if (!ratioTwin.empty()) ratioTwins()[key] = ratioTwin;
+    const std::string name = caseName(key);
     keysByName()[name] = key;
+    return name;
+}
+
+void registerBenchmark(const std::string& name, std::size_t rows, int iterations, CaseBody body) {
     benchmark::RegisterBenchmark(name.c_str(), [rows, body](benchmark::State& state) {
         Extras kept;
         for (auto _ : state) {
@@ -189,21 +251,115 @@ void addCase(const std::string& group, const std::string& variant, std::size_t r
         ->Unit(benchmark::kMillisecond);
 }
 
+bool g_hasDebugOffCases = false;
+
+// The second process's outcomes, one line per case: name, rows/s, then name=value extras.
+void writeOutcomes(const std::string& path) {
+    std::ofstream out(path);
+    out << std::setprecision(17);
+    for (const auto& [key, outcome] : outcomes()) {
+        out << caseName(key) << '\t' << outcome.rowsPerSecond;
+        for (const auto& [name, value] : outcome.extras) out << '\t' << name << '=' << value;
+        out << '\n';
+    }
+}
+
+void readOutcomes(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, field;
+        if (!std::getline(fields, name, '\t') || !std::getline(fields, field, '\t')) continue;
+        auto key = keysByName().find(name);
+        if (key == keysByName().end()) continue;
+        Outcome outcome;
+        outcome.rowsPerSecond = std::stod(field);
+        while (std::getline(fields, field, '\t')) {
+            const auto equals = field.find('=');
+            if (equals != std::string::npos) outcome.extras[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
+        }
+        outcomes()[key->second] = outcome;
+    }
+}
+
+// Runs this program again in a folder with a VNlog.conf that turns DEBUG off,
+// with the same arguments; its console lines go where the report goes.
+void runDebugOffCases(const std::vector<std::string>& arguments) {
+    namespace fs = std::filesystem;
+    fs::remove_all(kDebugOffFolder);
+    fs::create_directory(kDebugOffFolder);
+    std::ofstream(std::string(kDebugOffFolder) + "/VNlog.conf") << kDebugOffConf;
+    const std::string results = (fs::current_path() / kDebugOffFolder / "outcomes.txt").string();
+    std::vector<std::string> childArguments{arguments.front(), kDebugOffChild + results};
+    childArguments.insert(childArguments.end(), arguments.begin() + 1, arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : childArguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    report().flush();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(kDebugOffFolder) != 0) _exit(127);
+        dup2(reportDescriptor(), STDOUT_FILENO);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        report() << "the debug-off cases did not run to the end" << std::endl;
+    }
+    readOutcomes(results);
+    fs::remove_all(kDebugOffFolder);
+}
+
+}  // namespace
+
+void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
+             CaseBody body, const std::string& ratioTwin) {
+    const std::string name = tableEntry(CaseKey{group, variant, rows}, ratioTwin);
+    if (!isDebugOffChild()) registerBenchmark(name, rows, iterations, std::move(body));
+}
+
+void addDebugOffCase(const std::string& group, std::size_t rows, int iterations, CaseBody body,
+                     const std::string& ratioTwin) {
+    const std::string name = tableEntry(CaseKey{group, kLibraryDebugOff, rows}, ratioTwin);
+    g_hasDebugOffCases = true;
+    if (isDebugOffChild()) registerBenchmark(name, rows, iterations, std::move(body));
+}
+
 }  // namespace vnl::bench
 
 int main(int argc, char** argv) {
-    vnl::bench::silenceLibraryOutput();
-    vnl::bench::registerRowWriteCases();
-    vnl::bench::registerRowQueryCases();
-    vnl::bench::registerBlobCases();
-    vnl::bench::registerSchemaCases();
-    benchmark::Initialize(&argc, argv);
-    vnl::bench::TableReporter reporter;
-    reporter.SetOutputStream(&vnl::bench::report());
-    reporter.SetErrorStream(&vnl::bench::report());
-    vnl::bench::report() << "Standard output of the library goes to /dev/null during the benchmarks." << std::endl;
+    using namespace vnl::bench;
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], kDebugOffChild, std::strlen(kDebugOffChild)) == 0) {
+            debugOffResults() = argv[i] + std::strlen(kDebugOffChild);
+        } else {
+            arguments.push_back(argv[i]);
+        }
+    }
+    silenceLibraryOutput();
+    registerRowWriteCases();
+    registerRowQueryCases();
+    registerBlobCases();
+    registerSchemaCases();
+    std::vector<char*> benchmarkArgv;
+    for (std::string& argument : arguments) benchmarkArgv.push_back(argument.data());
+    int benchmarkArgc = static_cast<int>(benchmarkArgv.size());
+    benchmark::Initialize(&benchmarkArgc, benchmarkArgv.data());
+    TableReporter reporter;
+    reporter.SetOutputStream(&report());
+    reporter.SetErrorStream(&report());
+    if (!isDebugOffChild()) report() << "Standard output of the library goes to /dev/null during the benchmarks." << std::endl;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (isDebugOffChild()) {
+        writeOutcomes(debugOffResults());
+        return 0;
+    }
+    if (g_hasDebugOffCases) runDebugOffCases(arguments);
+    printTable(report());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Blob cells: 10,000 cells of 1,000 doubles written one by one (each its own
 // transaction, as the library runs them) and read back, against raw
-// bind_blob updates and raw blob reads.
+// bind_blob updates and raw blob reads, the raw ones also with the library's
+// two debug lines per cell; and the library again with the DEBUG level off.
 
 #include <cstring>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "BenchCase.h"
 #include "BenchData.h"
 #include "BenchEnv.h"
+#include "RawLog.h"
 #include "RawSqlite.h"
 
 using namespace VarnelSpace;
@@ -16,6 +18,10 @@ namespace vnl::bench {
 namespace {
 
 constexpr const char* kWorkFile = "bench_blob_work.db";
+const std::string kUpdateRun = "RUN: InstanceDataManager::updateIBlobTableData()";
+const std::string kUpdateRunEnd = "RUN_END: InstanceDataManager::updateIBlobTableData()";
+const std::string kGetRun = "RUN: InstanceDataManager::getIBlobTableData()";
+const std::string kGetRunEnd = "RUN_END: InstanceDataManager::getIBlobTableData()";
 
 void fillCell(std::vector<double>& values, int cell) {
     for (int i = 0; i < kBlobValues; ++i) values[static_cast<size_t>(i)] = cell + i * 0.001;
@@ -61,7 +67,7 @@ void libraryWrites(Stopwatch& watch) {
     removeFile(kWorkFile);
 }
 
-void rawWrites(Stopwatch& watch) {
+void rawWrites(bool logLines, Stopwatch& watch) {
     copyFile(blobInstanceFile(), kWorkFile);
     {
         RawDatabase db(kWorkFile);
@@ -70,10 +76,12 @@ void rawWrites(Stopwatch& watch) {
         RawStatement update(db, "UPDATE T_Blob SET v = ? WHERE ID = ?");
         for (int cell = 1; cell <= kBlobCells; ++cell) {
             fillCell(values, cell);
+            if (logLines) rawDebugLine(kUpdateRun);
             sqlite3_bind_blob(update.get(), 1, values.data(), kBlobValues * 8, SQLITE_STATIC);
             sqlite3_bind_int(update.get(), 2, cell);
             update.step();
             update.reset();
+            if (logLines) rawDebugLine(kUpdateRunEnd);
         }
         watch.stop();
     }
@@ -100,17 +108,19 @@ void libraryReads(Stopwatch& watch) {
     keepValue(sum);
 }
 
-void rawReads(Stopwatch& watch) {
+void rawReads(bool logLines, Stopwatch& watch) {
     RawDatabase db(fullBlobFile());
     std::vector<double> values(kBlobValues);
     double sum = 0;
     watch.start();
     RawStatement select(db, "SELECT v FROM T_Blob WHERE ID = ?");
     for (int cell = 1; cell <= kBlobCells; ++cell) {
+        if (logLines) rawDebugLine(kGetRun);
         sqlite3_bind_int(select.get(), 1, cell);
         if (!select.step() || sqlite3_column_bytes(select.get(), 0) != kBlobValues * 8) fail("raw blob read");
         std::memcpy(values.data(), sqlite3_column_blob(select.get(), 0), kBlobValues * 8);
         select.reset();
+        if (logLines) rawDebugLine(kGetRunEnd);
         sum += values.back();
     }
     watch.stop();
@@ -120,11 +130,20 @@ void rawReads(Stopwatch& watch) {
 }  // namespace
 
 void registerBlobCases() {
-    addCase("blob writes (cells)", kLibrary, kBlobCells, 1, [](std::size_t, Stopwatch& w, Extras&) { libraryWrites(w); });
-    addCase("blob writes (cells)", "raw bind_blob update", kBlobCells, 1,
-            [](std::size_t, Stopwatch& w, Extras&) { rawWrites(w); });
-    addCase("blob reads (cells)", kLibrary, kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryReads(w); });
-    addCase("blob reads (cells)", "raw blob read", kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { rawReads(w); });
+    const char* writes = "blob writes (cells)";
+    addCase(writes, kLibrary, kBlobCells, 1, [](std::size_t, Stopwatch& w, Extras&) { libraryWrites(w); });
+    addCase(writes, "raw bind_blob update", kBlobCells, 1, [](std::size_t, Stopwatch& w, Extras&) { rawWrites(false, w); });
+    addCase(writes, "raw bind_blob update + log lines", kBlobCells, 1,
+            [](std::size_t, Stopwatch& w, Extras&) { rawWrites(true, w); });
+    addDebugOffCase(writes, kBlobCells, 1, [](std::size_t, Stopwatch& w, Extras&) { libraryWrites(w); },
+                    "raw bind_blob update");
+    const char* reads = "blob reads (cells)";
+    addCase(reads, kLibrary, kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryReads(w); });
+    addCase(reads, "raw blob read", kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { rawReads(false, w); });
+    addCase(reads, "raw blob read + log lines", kBlobCells, 3,
+            [](std::size_t, Stopwatch& w, Extras&) { rawReads(true, w); });
+    addDebugOffCase(reads, kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryReads(w); },
+                    "raw blob read");
 }
 
 }  // namespace vnl::bench

@@ -1,9 +1,12 @@
 // Bulk row writes: N rows queued with addITableData and committed once,
-// against raw sqlite3_exec of the same text and one raw prepared insert.
+// against raw sqlite3_exec of the same text and one raw prepared insert,
+// the latter also writing the library's two debug lines per row; and the
+// library again with the DEBUG level off.
 
 #include "BenchCase.h"
 #include "BenchData.h"
 #include "BenchEnv.h"
+#include "RawLog.h"
 #include "RawSqlite.h"
 
 using namespace VarnelSpace;
@@ -13,6 +16,8 @@ namespace {
 
 constexpr const char* kWorkFile = "bench_work.db";
 constexpr const char* kRowIdQuery = "select distinct last_insert_rowid() as rowid from T_Rows";
+const std::string kAddRun = "RUN: InstanceDataManager::addITableData()";
+const std::string kAddRunEnd = "RUN_END: InstanceDataManager::addITableData()";
 
 ITableData rowTemplate() {
     ITableData row;
@@ -84,7 +89,7 @@ void bindRow(sqlite3_stmt* insert, const RowValues& row) {
     sqlite3_bind_text(insert, 6, row.text[5].data(), static_cast<int>(row.text[5].size()), SQLITE_STATIC);
 }
 
-void rawPrepared(std::size_t count, bool withRowIdQuery, Stopwatch& watch) {
+void rawPrepared(std::size_t count, bool withRowIdQuery, bool logLines, Stopwatch& watch) {
     copyFile(emptyInstanceFile(), kWorkFile);
     const auto& values = rowValues(count);
     {
@@ -94,6 +99,7 @@ void rawPrepared(std::size_t count, bool withRowIdQuery, Stopwatch& watch) {
         RawStatement rowId(db, kRowIdQuery);
         db.exec("BEGIN IMMEDIATE");
         for (std::size_t i = 0; i < count; ++i) {
+            if (logLines) rawDebugLine(kAddRun);
             bindRow(insert.get(), values[i]);
             insert.step();
             insert.reset();
@@ -101,6 +107,7 @@ void rawPrepared(std::size_t count, bool withRowIdQuery, Stopwatch& watch) {
                 rowId.step();
                 rowId.reset();
             }
+            if (logLines) rawDebugLine(kAddRunEnd);
         }
         db.exec("COMMIT");
         watch.stop();
@@ -112,27 +119,35 @@ void rawPrepared(std::size_t count, bool withRowIdQuery, Stopwatch& watch) {
 }  // namespace
 
 void registerRowWriteCases() {
-    for (const Size& size : kRowSizes) {
-        const char* group = "bulk writes";
-        addCase(group, kLibrary, size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, 0, w, e); });
-        addCase(group, "raw sqlite3_exec same text", size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras&) { rawExec(n, false, w); });
-        addCase(group, "raw prepared insert", size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, false, w); });
-    }
-    for (const Size& size : kRowSizes) {
-        const char* group = "writes with row-id query";
-        addCase(group, kLibrary, size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, 1, w, e); });
-        // sqlite3_exec steps every row-id query over the whole table, so the
-        // same text costs the square of the rows: only the smallest size.
-        if (size.rows == kRowSizes[0].rows) {
-            addCase(group, "raw sqlite3_exec same text", size.rows, 1,
-                    [](std::size_t n, Stopwatch& w, Extras&) { rawExec(n, true, w); });
+    struct Work {
+        const char* group;
+        int withRowIdQuery;
+        const char* prepared;
+        const char* preparedWithLog;
+    };
+    const Work works[] = {
+        {"bulk writes", 0, "raw prepared insert", "raw prepared insert + log lines"},
+        {"writes with row-id query", 1, "raw prepared insert+query", "raw prepared insert+query + log lines"},
+    };
+    for (const Work& work : works) {
+        const int q = work.withRowIdQuery;
+        for (const Size& size : kRowSizes) {
+            addCase(work.group, kLibrary, size.rows, size.iterations,
+                    [q](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, q, w, e); });
+            // sqlite3_exec steps every row-id query over the whole table, so
+            // the same text costs the square of the rows: only the smallest size.
+            if (q == 0 || size.rows == kRowSizes[0].rows) {
+                addCase(work.group, "raw sqlite3_exec same text", size.rows, q == 0 ? size.iterations : 1,
+                        [q](std::size_t n, Stopwatch& w, Extras&) { rawExec(n, q == 1, w); });
+            }
+            addCase(work.group, work.prepared, size.rows, size.iterations,
+                    [q](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, q == 1, false, w); });
+            addCase(work.group, work.preparedWithLog, size.rows, size.iterations,
+                    [q](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, q == 1, true, w); });
+            addDebugOffCase(work.group, size.rows, size.iterations,
+                            [q](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, q, w, e); },
+                            work.prepared);
         }
-        addCase(group, "raw prepared insert+query", size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, true, w); });
     }
 }
 

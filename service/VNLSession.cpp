@@ -7,6 +7,7 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/VNLService.h"
+#include "platform/PageMemory.h"
 #include "service/ProcessLog.h"
 
 namespace VarnelSpace {
@@ -20,13 +21,37 @@ VNLSession::~VNLSession() {
     }
 }
 
-VNLSession::PendingText::~PendingText() { std::free(_data); }
+namespace {
+
+// From this capacity on the text lies in pages of its own (platform/PageMemory.h).
+constexpr std::size_t kPagedFrom = 1 << 20;
+
+}  // namespace
+
+VNLSession::PendingText::~PendingText() {
+    if (_capacity >= kPagedFrom) {
+        vnl::platform::unmapPages(_data, _capacity);
+    } else {
+        std::free(_data);
+    }
+}
 
 void VNLSession::PendingText::append(const char* data, std::size_t size) {
     const std::size_t needed = _size + size + 1;  // and the NUL byte
     if (needed > _capacity) {
         std::size_t capacity = std::max<std::size_t>(needed, _capacity * 2);
-        void* grown = std::realloc(_data, capacity);
+        void* grown = nullptr;
+        if (capacity < kPagedFrom) {
+            grown = std::realloc(_data, capacity);
+        } else {
+            capacity = vnl::platform::wholePages(capacity);
+            if (_capacity >= kPagedFrom) {
+                grown = vnl::platform::remapPages(_data, _capacity, capacity);
+            } else if ((grown = vnl::platform::mapPages(capacity)) != nullptr) {
+                if (_data != nullptr) std::memcpy(grown, _data, _size);
+                std::free(_data);
+            }
+        }
         if (grown == nullptr) throw std::bad_alloc();
         _data = static_cast<char*>(grown);
         _capacity = capacity;

@@ -73,9 +73,9 @@ public:
 private:
     friend class VNLService;
 
-    // Pending SQL text in one buffer grown with realloc: the system moves a
-    // large buffer's pages instead of copying them, so a bulk batch is never
-    // held twice while it grows. Always followed by a NUL byte.
+    // Pending SQL text in one buffer; a large one lies in pages of its own,
+    // which growing moves instead of copying, so a bulk batch is never held
+    // twice while it grows. Always followed by a NUL byte.
     class PendingText {
     public:
         PendingText() = default;

@@ -75,6 +75,27 @@ TEST_F(VNLSessionTest, QueuedTextsRunJoinedInOneBatchAndArePrinted) {
     EXPECT_EQ(queryFile("data.db", "select a from T"), (vnl::test::Rows{{"1"}}));
 }
 
+TEST_F(VNLSessionTest, ALargeBatchKeepsEveryTextInOrderAsItGrows) {
+    // Past a megabyte the text moves to pages of its own and grows there.
+    session->addSqlStr("CREATE TABLE T(a integer, b text);");
+    std::string expected = "CREATE TABLE T(a integer, b text);";
+    const std::string filler(300, 'x');
+    for (int i = 0; i < 12000; ++i) {
+        std::string insert = "insert into T(a, b) values(" + std::to_string(i) + ", '" + filler + "');";
+        expected += insert;
+        session->addSqlStr(insert);
+    }
+    ASSERT_GT(expected.size(), 3u << 20);
+    ASSERT_TRUE(session->pendingSql() == expected);
+    StdoutCapture capture;
+    capture.start();
+    ResultMsg result = session->commit();
+    capture.stop();
+    EXPECT_EQ(result.code, 0) << result.message.substr(0, 200);
+    EXPECT_EQ(queryFile("data.db", "select count(*), sum(a) from T"),
+              (vnl::test::Rows{{"12000", std::to_string(12000 * 11999 / 2)}}));
+}
+
 TEST_F(VNLSessionTest, InsertFollowedByRowIdQueryReportsTheNewId) {
     session->addSqlStr("CREATE TABLE T(ID INTEGER PRIMARY KEY AUTOINCREMENT, a integer);");
     ASSERT_EQ(session->commit().code, 0);

@@ -1,0 +1,23 @@
+#pragma once
+
+// Memory for large buffers that grow, taken from the system in whole pages:
+// growing moves the pages to a larger range instead of copying their bytes,
+// and pages never written take no memory.
+
+#include <cstddef>
+
+namespace vnl::platform {
+
+// bytes rounded up to whole pages.
+std::size_t wholePages(std::size_t bytes);
+
+// A fresh zero-filled range of bytes (whole pages), or null when none can be had.
+void* mapPages(std::size_t bytes);
+
+// The range of oldBytes at data moved to one of newBytes (whole pages), its
+// contents kept; null when that fails, in which case data is unchanged.
+void* remapPages(void* data, std::size_t oldBytes, std::size_t newBytes);
+
+void unmapPages(void* data, std::size_t bytes);
+
+}  // namespace vnl::platform
