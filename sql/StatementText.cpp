@@ -43,10 +43,13 @@ bool isNumberOrNull(std::string_view text) { return isPlainNumber(text) || isNul
 // text between two quote characters, every quote inside doubled.
 void appendQuoted(std::string& out, std::string_view text, char quote) {
     out.push_back(quote);
-    for (char c : text) {
-        if (c == quote) out.push_back(quote);
-        out.push_back(c);
+    // Whole runs between quotes at a time: most texts hold none.
+    for (size_t at = text.find(quote); at != std::string_view::npos; at = text.find(quote)) {
+        out.append(text.data(), at + 1);
+        out.push_back(quote);
+        text.remove_prefix(at + 1);
     }
+    out.append(text.data(), text.size());
     out.push_back(quote);
 }
 
