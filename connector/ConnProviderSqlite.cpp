@@ -24,8 +24,6 @@ int ConnProviderSqlite::createConnection(ConnectionI** connection) {
     // Owned from here: a failed open still allocates a handle to close.
     sqlite::DatabaseHandle db(raw);
     if (!sqlite::succeeded(rc)) return rc;
-    rc = sqlite3_busy_timeout(db.get(), sqlite::kBusyTimeoutMs);
-    if (!sqlite::succeeded(rc)) return rc;
 
     *connection = new sqlite::SqliteConnection(std::move(db));
     return SQLITE_OK;

@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -11,10 +12,37 @@ namespace VarnelSpace::sqlite {
 namespace {
 
 constexpr int kCommitRetryPauseMs = 10;
+// The pauses between two looks at a lock, as SQLite's own busy timeout takes them.
+constexpr int kLockPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(DatabaseHandle db) : _db(std::move(db)), _cache(_db.get()) {}
+SqliteConnection::SqliteConnection(DatabaseHandle db) : _db(std::move(db)), _cache(_db.get()) {
+    sqlite3_busy_handler(_db.get(), &SqliteConnection::waitForLock, this);
+}
+
+int SqliteConnection::waitForLock(void* connection, int calls) {
+    auto* self = static_cast<SqliteConnection*>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (calls == 0 && !self->_transactionDeadline) {
+        self->_lockDeadline = now + std::chrono::milliseconds(kBusyTimeoutMs);
+    }
+    if (now >= self->_lockDeadline) return 0;
+    constexpr int kLastPause = static_cast<int>(std::size(kLockPausesMs)) - 1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(self->_lockDeadline - now).count();
+    const int pause = std::min(kLockPausesMs[std::min(calls, kLastPause)], static_cast<int>(left) + 1);
+    sqlite3_sleep(pause);
+    return 1;
+}
+
+ResultMsg SqliteConnection::begin() {
+    if (inTransaction()) return exec("BEGIN IMMEDIATE");  // refused; the open one keeps its deadline
+    _lockDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    _transactionDeadline = true;
+    ResultMsg result = exec("BEGIN IMMEDIATE");
+    _transactionDeadline = inTransaction();
+    return result;
+}
 
 int SqliteConnection::createStatement(StatementI** statement) {
     if (statement == nullptr) return SQLITE_MISUSE;
@@ -33,23 +61,25 @@ ResultMsg SqliteConnection::exec(const char* sql) {
 ResultMsg SqliteConnection::commit() {
     if (!inTransaction()) return ResultMsg();
     // The busy handler already waits on the lock; SQLite skips it where
-    // waiting could deadlock, so the COMMIT is tried again until the same
-    // timeout has passed. A failed COMMIT leaves the transaction open.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    // waiting could deadlock, so the COMMIT is tried again until the
+    // transaction's timeout has passed. A failed COMMIT leaves the transaction open.
     ResultMsg result = exec("COMMIT");
-    while (result.code == SQLITE_BUSY && std::chrono::steady_clock::now() < deadline) {
+    while (result.code == SQLITE_BUSY && std::chrono::steady_clock::now() < _lockDeadline) {
         sqlite3_sleep(kCommitRetryPauseMs);
         result = exec("COMMIT");
     }
+    _transactionDeadline = inTransaction();
     return result;
 }
 
 ResultMsg SqliteConnection::rollbackIfOpen() {
     // Some failures roll the transaction back themselves.
-    return inTransaction() ? exec("ROLLBACK") : ResultMsg();
+    ResultMsg result = inTransaction() ? exec("ROLLBACK") : ResultMsg();
+    _transactionDeadline = inTransaction();
+    return result;
 }
 
-int SqliteConnection::beginTransaction() { return exec("BEGIN IMMEDIATE").code; }
+int SqliteConnection::beginTransaction() { return begin().code; }
 
 int SqliteConnection::commitTransaction() { return commit().code; }
 
@@ -63,7 +93,7 @@ ResultMsg SqliteConnection::executeSqlInPlace(const char* sql, std::size_t size)
     if (holdsNul(std::string_view(sql, size))) return nulFailure();
     if (inTransaction()) return runBatch(sql);
 
-    ResultMsg result = exec("BEGIN IMMEDIATE");
+    ResultMsg result = begin();
     if (result.code != 0) return result;
     result = runBatch(sql);
     if (result.code == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "SqliteHandles.h"
@@ -16,10 +17,12 @@ public:
 
     int createStatement(StatementI** statement) override;
     void releaseStatement(StatementI* statement) override;
-    // BEGIN IMMEDIATE: waits up to the busy timeout for another connection's lock.
+    // BEGIN IMMEDIATE: waits up to the busy timeout for another connection's
+    // lock. The transaction's waits for locks, at its begin, in its
+    // statements and at its COMMIT, share that one timeout.
     int beginTransaction() override;
-    // Retries a COMMIT that meets a lock within the busy timeout; the
-    // transaction stays open when it still fails. 0 when none is open.
+    // Retries a COMMIT that meets a lock until the transaction's timeout has
+    // passed; the transaction stays open when it still fails. 0 when none is open.
     int commitTransaction() override;
     // Rolls back only a transaction that is still open; 0 when none is.
     int rollbackTransaction() override;
@@ -31,6 +34,9 @@ public:
     ResultMsg executeSqlInPlace(const char* sql, std::size_t size) override;
 
 private:
+    // SQLite's busy handler: sleeps and asks again until the wait's deadline.
+    static int waitForLock(void* connection, int calls);
+    ResultMsg begin();
     ResultMsg runBatch(const char* sql);
     ResultMsg exec(const char* sql);
     ResultMsg commit();
@@ -38,6 +44,10 @@ private:
     bool inTransaction() const;
 
     DatabaseHandle _db;
+    // Deadline of the current wait for a lock: the transaction's, set when
+    // it begins, or else that of one statement's lock, set at its first wait.
+    std::chrono::steady_clock::time_point _lockDeadline;
+    bool _transactionDeadline = false;
     // Declared after the database: its statements are finalized first.
     StatementCache _cache;
 };
