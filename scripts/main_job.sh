@@ -8,3 +8,9 @@ work="$(mktemp -d)"
 echo "working folder: $work"
 cd "$work"
 "$root/build/release/examples/typical_request"
+# The files it made, as the command-line tool sees them.
+vnl="$root/build/release/tools/vnl/vnl"
+echo "== vnl models"
+"$vnl" models
+echo "== vnl info pump_station.db"
+"$vnl" info pump_station.db

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config git sqlite3 libsqlite3-dev
           libeasyloggingpp-dev googletest libgtest-dev uuid-dev libbenchmark-dev valgrind
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

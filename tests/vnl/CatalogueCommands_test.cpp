@@ -1,0 +1,126 @@
+// vnl models and vnl tables, usage errors, and where the tool works.
+
+#include <filesystem>
+
+#include "vnl/ToolFixture.h"
+
+namespace vnl::test {
+namespace {
+
+using CatalogueCommands = ToolFixture;
+
+TEST_F(CatalogueCommands, ModelsListsEveryVersionWithItsStates) {
+    addVersion2();
+    const ToolRun run = runVnl({"--json", "models"});
+    ASSERT_EQ(run.exitCode, 0) << described(run);
+    const auto models = run.json()["models"];
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models[0]["name"], u8"泵站");
+    EXPECT_EQ(models[0]["version"], 1);
+    EXPECT_EQ(models[0]["locked"], true);
+    EXPECT_EQ(models[1]["version"], 2);
+    EXPECT_EQ(models[1]["locked"], false);
+    EXPECT_EQ(models[1]["released"], false);
+    EXPECT_EQ(models[1]["deleted"], false);
+
+    // People get a table; the wide characters take two columns each.
+    const ToolRun human = runVnl({"models"});
+    ASSERT_EQ(human.exitCode, 0) << described(human);
+    EXPECT_NE(human.out.find(u8"1   泵站  1        0     yes"), std::string::npos) << human.out;
+}
+
+TEST_F(CatalogueCommands, TablesGivesEachTableWithItsColumnsInCatalogueOrder) {
+    addVersion2();
+    const ToolRun run = runVnl({"--json", "tables", u8"泵站", "2"});
+    ASSERT_EQ(run.exitCode, 0) << described(run);
+    const auto doc = run.json();
+    EXPECT_EQ(doc["model"], u8"泵站");
+    std::vector<std::string> tables;
+    for (const auto& t : doc["tables"]) tables.push_back(t["innerName"]);
+    EXPECT_EQ(tables.size(), 3u);
+    for (const auto& t : doc["tables"]) {
+        if (t["innerName"] != "Pump") continue;
+        EXPECT_EQ(t["name"], u8"泵");
+        std::vector<std::string> columns;
+        for (const auto& c : t["columns"]) columns.push_back(c["innerName"]);
+        EXPECT_EQ(columns, (std::vector<std::string>{"Name", "Flow", "Stages", "Curve", "Head"}));
+        EXPECT_EQ(t["columns"][1]["name"], u8"流量");
+        EXPECT_EQ(t["columns"][1]["kindName"], "real");
+        EXPECT_EQ(t["columns"][3]["kind"], 6);
+        EXPECT_EQ(t["columns"][4]["addVersion"], 2);
+    }
+
+    const ToolRun human = runVnl({"tables", u8"泵站", "1"});
+    ASSERT_EQ(human.exitCode, 0) << described(human);
+    EXPECT_NE(human.out.find(u8"泵 (inner name Pump, added in 1)"), std::string::npos) << human.out;
+    EXPECT_EQ(human.out.find("Head"), std::string::npos) << human.out;
+}
+
+TEST_F(CatalogueCommands, BadArgumentsGetAMessageAndTheirExitCode) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"frobnicate"}, 2, "unknown command: frobnicate"},
+        {{}, 2, "no command given"},
+        {{"tables", u8"泵站"}, 2, "VERSION is required"},
+        {{"tables", u8"泵站", "one"}, 2, "VERSION"},
+        {{"--json"}, 2, "no command given"},
+        {{"tables", u8"泵站", "7"}, 1, u8"the catalogue has no 泵站 version 7"},
+        {{"tables", u8"水厂", "1"}, 1, u8"the catalogue has no 水厂 version 1"},
+        {{"--catalogue", "other.vnl", "models"}, 2, "reads its catalogue as VNLConfig.vnl"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runVnl(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << described(run);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << described(run);
+        EXPECT_EQ(run.out, "") << described(run);
+    }
+}
+
+TEST_F(CatalogueCommands, EveryCommandExplainsItselfWithAnExample) {
+    const ToolRun top = runVnl({"--help"});
+    EXPECT_EQ(top.exitCode, 0);
+    for (const char* command : {"models", "tables", "create", "info", "rows"}) {
+        EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
+        const ToolRun help = runVnl({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << described(help);
+        EXPECT_NE(help.out.find(std::string("Example:\n  vnl ") + command), std::string::npos) << help.out;
+    }
+}
+
+TEST_F(CatalogueCommands, AMissingCatalogueIsReportedAndNotCreated) {
+    std::filesystem::create_directory("empty");
+    const ToolRun run = runVnl({"models"}, path("empty"));
+    EXPECT_EQ(run.exitCode, 1) << described(run);
+    EXPECT_NE(run.err.find("no catalogue: " + path("empty/VNLConfig.vnl") + " does not exist"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists("empty/VNLConfig.vnl"));
+}
+
+TEST_F(CatalogueCommands, CatalogueOptionWorksFromItsFolderAndOtherPathsFromTheStartingOne) {
+    makeInstance(1, path("pumps.db"));
+    std::filesystem::create_directory("elsewhere");
+    // Started elsewhere: the catalogue named relative to there, the file too.
+    const ToolRun models = runVnl({"--catalogue", "../VNLConfig.vnl", "--json", "models"}, path("elsewhere"));
+    ASSERT_EQ(models.exitCode, 0) << described(models);
+    EXPECT_EQ(models.json()["models"].size(), 1u);
+    const ToolRun created =
+        runVnl({"create", u8"泵站", "1", "new.db", "--catalogue", path("VNLConfig.vnl")}, path("elsewhere"));
+    ASSERT_EQ(created.exitCode, 0) << described(created);
+    EXPECT_TRUE(std::filesystem::exists("elsewhere/new.db"));
+    EXPECT_FALSE(std::filesystem::exists("new.db"));
+}
+
+TEST_F(CatalogueCommands, ReadingTheCatalogueChangesNothingInIt) {
+    addVersion2();
+    const std::string before = fileBytes("VNLConfig.vnl");
+    for (std::vector<std::string> args : {std::vector<std::string>{"models"}, {"tables", u8"泵站", "2"}}) {
+        EXPECT_EQ(runVnl(args).exitCode, 0);
+    }
+    EXPECT_EQ(fileBytes("VNLConfig.vnl"), before);
+}
+
+}  // namespace
+}  // namespace vnl::test

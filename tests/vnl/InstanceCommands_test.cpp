@@ -1,0 +1,122 @@
+// vnl create and vnl info: instance files made and described, bad files,
+// the library's prints kept out of the tool's output.
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/SqliteProbe.h"
+#include "vnl/ToolFixture.h"
+
+namespace vnl::test {
+namespace {
+
+using InstanceCommands = ToolFixture;
+
+TEST_F(InstanceCommands, CreateMakesAnInstanceFileOfTheVersion) {
+    const ToolRun run = runVnl({"--json", "create", u8"泵站", "1", "made.db"});
+    ASSERT_EQ(run.exitCode, 0) << described(run);
+    const auto doc = run.json();
+    EXPECT_EQ(doc["file"], path("made.db"));
+    EXPECT_EQ(doc["tables"], (nlohmann::ordered_json{"Pump", u8"站"}));
+
+    // The file is what the library itself would have made.
+    EXPECT_EQ(queryFile("made.db", "SELECT name, version FROM T_I_EntityModelInstanceInfo"),
+              (Rows{{u8"泵站", "1"}}));
+    EXPECT_EQ(columnNames("made.db", "Pump"), (std::vector<std::string>{"ID", "Name", "Flow", "Stages", "Curve"}));
+    EXPECT_EQ(columnNames("made.db", u8"站"), (std::vector<std::string>{"ID", "Title"}));
+}
+
+TEST_F(InstanceCommands, CreateRefusesAnExistingFileAndAMissingVersion) {
+    std::ofstream("taken.db") << "keep me";
+    const ToolRun taken = runVnl({"create", u8"泵站", "1", "taken.db"});
+    EXPECT_EQ(taken.exitCode, 1) << described(taken);
+    EXPECT_NE(taken.err.find("exists already"), std::string::npos) << taken.err;
+    EXPECT_EQ(fileBytes("taken.db"), "keep me");
+
+    const ToolRun missing = runVnl({"create", u8"泵站", "3", "new.db"});
+    EXPECT_EQ(missing.exitCode, 1) << described(missing);
+    EXPECT_NE(missing.err.find(u8"the catalogue has no 泵站 version 3"), std::string::npos) << missing.err;
+    EXPECT_FALSE(std::filesystem::exists("new.db"));
+}
+
+TEST_F(InstanceCommands, InfoGivesTheInformationRowAndEachTableWithItsRows) {
+    makeInstance(1, "pumps.db");
+    const ToolRun run = runVnl({"--json", "info", "pumps.db"});
+    ASSERT_EQ(run.exitCode, 0) << described(run);
+    const auto doc = run.json();
+    EXPECT_EQ(doc["info"]["name"], u8"泵站");
+    EXPECT_EQ(doc["info"]["version"], 1);
+    EXPECT_EQ(doc["info"]["checkCode"], u8"待确定加密方案");
+    EXPECT_EQ(doc["info"]["location"], "pumps.db");
+    EXPECT_EQ(doc["tables"], (nlohmann::ordered_json{{{"name", "Pump"}, {"rows", 3}}, {{"name", u8"站"}, {"rows", 1}}}));
+
+    const ToolRun human = runVnl({"info", "pumps.db"});
+    ASSERT_EQ(human.exitCode, 0) << described(human);
+    EXPECT_NE(human.out.find(u8"  name          泵站\n"), std::string::npos) << human.out;
+    EXPECT_NE(human.out.find(u8"  站     1\n"), std::string::npos) << human.out;
+}
+
+TEST_F(InstanceCommands, BadFilesAreReportedWithTheLibrarysCode) {
+    makeInstance(1, "pumps.db");
+    std::ofstream("text.db") << "this is not a database, only some text that is long enough to be read";
+    execFile("plain.db", "CREATE TABLE t (a integer);");
+    // Damaged: the pages of the data tables overwritten past the first.
+    std::filesystem::copy_file("pumps.db", "damaged.db");
+    {
+        std::fstream damage("damaged.db", std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp(4096);
+        const std::string junk(4096 * 3, '\x5a');
+        damage.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    const struct {
+        const char* file;
+        const char* infoMessage;
+        const char* rowsMessage;
+    } cases[] = {
+        {"text.db", "code 26: file is not a database", "code 26: file is not a database"},
+        {"plain.db", "is no instance file: it has no information row", "has no table Pump"},
+        {"damaged.db", "code 11: database disk image is malformed", "code 11: database disk image is malformed"},
+        {"missing.db", "no such file: ", "no such file: "},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"info", "rows"}) {
+            std::vector<std::string> args{command, c.file};
+            if (command == "rows") args.push_back("Pump");
+            const char* message = command == "rows" ? c.rowsMessage : c.infoMessage;
+            const std::string before = fileBytes(c.file);
+            const ToolRun run = runVnl(args);
+            EXPECT_EQ(run.exitCode, 1) << c.file << " " << command << "\n" << described(run);
+            EXPECT_NE(run.err.find(message), std::string::npos) << c.file << " " << command << "\n" << run.err;
+            EXPECT_EQ(fileBytes(c.file), before) << c.file;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists("missing.db"));
+}
+
+TEST_F(InstanceCommands, ReadingAFileChangesNothingInIt) {
+    makeInstance(1, "pumps.db");
+    const std::string before = fileBytes("pumps.db");
+    const std::vector<std::vector<std::string>> reads = {
+        {"info", "pumps.db"},
+        {"--json", "info", "pumps.db"},
+        {"rows", "pumps.db", "Pump"},
+        {"rows", "pumps.db", u8"站", "--where", "Title", "=", u8"北站"},
+    };
+    for (const auto& args : reads) EXPECT_EQ(runVnl(args).exitCode, 0);
+    EXPECT_EQ(fileBytes("pumps.db"), before);
+    EXPECT_FALSE(std::filesystem::exists("pumps.db-journal"));
+}
+
+TEST_F(InstanceCommands, TheLibrarysPrintsAppearOnlyWithVerbose) {
+    const ToolRun quiet = runVnl({"create", u8"泵站", "1", "quiet.db"});
+    ASSERT_EQ(quiet.exitCode, 0) << described(quiet);
+    EXPECT_EQ(quiet.out, "created " + path("quiet.db") + u8": 泵站 version 1, 2 tables\n");
+
+    const ToolRun verbose = runVnl({"--verbose", "create", u8"泵站", "1", "verbose.db"});
+    ASSERT_EQ(verbose.exitCode, 0) << described(verbose);
+    EXPECT_NE(verbose.out.find("CREATE TABLE"), std::string::npos) << verbose.out;
+    EXPECT_NE(verbose.out.find("created " + path("verbose.db")), std::string::npos) << verbose.out;
+}
+
+}  // namespace
+}  // namespace vnl::test

@@ -1,0 +1,83 @@
+#include "vnl/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "support/TempDirTest.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace vnl::test {
+namespace {
+
+#ifdef _WIN32
+std::string quoted(const std::string& arg) {
+    std::string q = "\"";
+    for (char c : arg) {
+        if (c == '"') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+int exitCodeOf(int status) { return status; }
+const char* kNullInput = "NUL";
+#else
+std::string quoted(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q += c;
+        }
+    }
+    return q + "'";
+}
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+const char* kNullInput = "/dev/null";
+#endif
+
+}  // namespace
+
+nlohmann::ordered_json ToolRun::json() const {
+    try {
+        return nlohmann::ordered_json::parse(out);
+    } catch (const nlohmann::json::exception& error) {
+        ADD_FAILURE() << "not one JSON document (" << error.what() << "):\n" << out;
+        return nullptr;
+    }
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder) {
+    const std::string outPath = testDirectory() + "/.vnl_stdout";
+    const std::string errPath = testDirectory() + "/.vnl_stderr";
+    std::string command;
+#ifndef _WIN32
+    command = "LC_ALL=C.UTF-8 ";
+#endif
+    if (!folder.empty()) command = "cd " + quoted(folder) + " && " + command;
+    command += quoted(VNL_TOOL_PATH);
+    for (const std::string& arg : args) command += " " + quoted(arg);
+    command += std::string(" <") + kNullInput + " >" + quoted(outPath) + " 2>" + quoted(errPath);
+    ToolRun run;
+    run.exitCode = exitCodeOf(std::system(command.c_str()));
+    run.out = fileBytes(outPath);
+    run.err = fileBytes(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return run;
+}
+
+}  // namespace vnl::test

@@ -1,0 +1,28 @@
+#pragma once
+
+// Runs the built vnl as a user would: a child process in a given folder,
+// standard input from the null device, its output, errors and exit code kept.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vnl::test {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    // The standard output parsed as one JSON document; fails the test when it is not one.
+    nlohmann::ordered_json json() const;
+};
+
+// args are UTF-8; the child runs in folder (the test's folder when empty)
+// under the C.UTF-8 locale.
+ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder = "");
+
+// The whole content of a file ("" when it cannot be read).
+std::string fileBytes(const std::string& path);
+
+}  // namespace vnl::test

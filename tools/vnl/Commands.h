@@ -1,0 +1,28 @@
+#pragma once
+
+// The tool's commands. Each returns its exit code or throws Failure.
+// Names arrive as the terminal gave them; paths as the command line gave them.
+
+#include <string>
+#include <vector>
+
+#include "Workspace.h"
+
+namespace vnl::tool {
+
+int runModels(Workspace& work);
+int runTables(Workspace& work, const std::string& model, int version);
+int runCreate(Workspace& work, const std::string& model, int version, const std::string& file);
+int runInfo(Workspace& work, const std::string& file);
+
+struct RowsOptions {
+    std::string file;
+    std::string table;
+    std::vector<std::string> columns;  // empty: every column
+    std::vector<std::string> where;    // COLUMN OP VALUE, three entries per condition
+    std::vector<std::string> order;    // COLUMN [asc|desc]
+    long long limit = -1;              // below 0: no limit
+};
+int runRows(Workspace& work, const RowsOptions& options);
+
+}  // namespace vnl::tool

@@ -1,0 +1,60 @@
+#pragma once
+
+// The tool's seam to the operating system: the terminal's encoding, whether
+// an output is a terminal, and standard output kept apart from the library's
+// prints. The only file of the tool that knows the platform.
+
+#include <cstdio>
+#include <string>
+
+namespace vnl::tool {
+
+// Reads the locale's code set once, before any conversion.
+void initialiseTerminal();
+
+// Text between the terminal's encoding and UTF-8; what cannot be converted
+// becomes '?'. Arguments go through argumentToUtf8, output through utf8ToOutput.
+std::string argumentToUtf8(const std::string& text);
+std::string utf8ToOutput(const std::string& utf8);
+// Whether the output encoding is UTF-8 (JSON is written unescaped then).
+bool outputIsUtf8();
+
+// A path argument as the library opens it: the system's own bytes on POSIX,
+// GBK on Windows, where the library maps GBK paths to the system's names.
+std::string libraryPath(const std::string& argument);
+
+bool stdoutIsTerminal();
+
+// The tool's own standard output: stream() writes to the real standard
+// output, on a descriptor of its own. With hideLibrary, what the library
+// writes to standard output goes to the null device while this lives.
+class ToolOutput {
+public:
+    explicit ToolOutput(bool hideLibrary);
+    ~ToolOutput();
+    ToolOutput(const ToolOutput&) = delete;
+    ToolOutput& operator=(const ToolOutput&) = delete;
+    std::FILE* stream() const { return _stream; }
+
+private:
+    int _savedFd = -1;
+    std::FILE* _stream = nullptr;
+};
+
+// While it lives, standard output is a pipe whose text reaches onText (on
+// another thread, in pieces as they are written); the pipe is drained and
+// the old standard output back when it ends.
+class StdoutWatch {
+public:
+    using Listener = void (*)(void* context, const char* data, std::size_t size);
+    StdoutWatch(Listener onText, void* context);
+    ~StdoutWatch();
+    StdoutWatch(const StdoutWatch&) = delete;
+    StdoutWatch& operator=(const StdoutWatch&) = delete;
+
+private:
+    struct State;
+    State* _state;
+};
+
+}  // namespace vnl::tool

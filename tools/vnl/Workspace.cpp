@@ -1,0 +1,77 @@
+#include "Workspace.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "Terminal.h"
+
+namespace vnl::tool {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCatalogueName = "VNLConfig.vnl";
+
+bool isFile(const std::string& native) {
+    std::error_code error;
+    return fs::is_regular_file(fs::path(native), error);
+}
+
+}  // namespace
+
+Workspace::Workspace(const GlobalOptions& options, Output& output)
+    : _out(output), _startFolder(fs::current_path().string()) {
+    if (!options.catalogue.empty()) {
+        const FilePath given = path(options.catalogue);
+        const fs::path catalogue(options.catalogue);
+        if (catalogue.filename() != kCatalogueName) {
+            throw Failure{kExitUsage, "--catalogue: the library reads its catalogue as " +
+                                          std::string(kCatalogueName) + ", not " +
+                                          argumentToUtf8(catalogue.filename().string())};
+        }
+        const fs::path folder = (fs::path(_startFolder) / catalogue).parent_path();
+        std::error_code error;
+        fs::current_path(folder, error);
+        if (error) throw Failure{kExitFailed, "--catalogue: cannot work in the folder of " + given.shown};
+    }
+    _catalogue = path((fs::current_path() / kCatalogueName).string());
+    _service = std::make_unique<VarnelSpace::VNLService>();
+}
+
+Workspace::~Workspace() = default;
+
+FilePath Workspace::path(const std::string& argument) const {
+    fs::path resolved(argument);
+    if (resolved.is_relative()) resolved = fs::path(_startFolder) / resolved;
+    const std::string native = resolved.lexically_normal().string();
+    return FilePath{native, libraryPath(native), argumentToUtf8(native)};
+}
+
+void Workspace::requireCatalogue() const {
+    if (!isFile(_catalogue.native)) {
+        throw Failure{kExitFailed, "no catalogue: " + _catalogue.shown + " does not exist"};
+    }
+}
+
+std::unique_ptr<VarnelSpace::VNLSession> Workspace::openCatalogue() {
+    requireCatalogue();
+    VarnelSpace::VNLSession* session = nullptr;
+    const VarnelSpace::ResultMsg opened = _service->createSession(_service->catalogPath(), session);
+    std::unique_ptr<VarnelSpace::VNLSession> owned(session);
+    require("opening the catalogue", opened);
+    if (!owned) throw Failure{kExitFailed, "opening the catalogue: no session"};
+    return owned;
+}
+
+std::unique_ptr<VarnelSpace::VNLSession> Workspace::openFile(const FilePath& file) {
+    // The library would create a missing file.
+    if (!isFile(file.native)) throw Failure{kExitFailed, "no such file: " + file.shown};
+    VarnelSpace::VNLSession* session = nullptr;
+    const VarnelSpace::ResultMsg opened = _service->createSession(file.library, session);
+    std::unique_ptr<VarnelSpace::VNLSession> owned(session);
+    require("opening " + file.shown, opened);
+    if (!owned) throw Failure{kExitFailed, "opening " + file.shown + ": no session"};
+    return owned;
+}
+
+}  // namespace vnl::tool

@@ -1,0 +1,58 @@
+#pragma once
+
+// Where the tool works: the catalogue's folder (the service's catalogue is
+// ./VNLConfig.vnl there), paths from the command line resolved against the
+// folder the tool was started in, the service and sessions on existing files.
+
+#include <VarnelSpace/VarnelSpace.h>
+
+#include <memory>
+#include <string>
+
+#include "Report.h"
+
+namespace vnl::tool {
+
+struct GlobalOptions {
+    std::string catalogue;  // as given; empty for ./VNLConfig.vnl
+    bool json = false;
+    bool verbose = false;
+};
+
+// A path from the command line: as the library opens it and as it is shown.
+struct FilePath {
+    std::string native;   // as the system names it
+    std::string library;
+    std::string shown;  // UTF-8
+};
+
+class Workspace {
+public:
+    // Resolves the catalogue and moves into its folder; throws Failure.
+    Workspace(const GlobalOptions& options, Output& output);
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    Output& out() { return _out; }
+    VarnelSpace::VNLService& service() { return *_service; }
+
+    // An argument path resolved against the starting folder.
+    FilePath path(const std::string& argument) const;
+
+    // A session on the catalogue, which must exist (a session would create it).
+    std::unique_ptr<VarnelSpace::VNLSession> openCatalogue();
+    // A session on an existing file.
+    std::unique_ptr<VarnelSpace::VNLSession> openFile(const FilePath& file);
+    // Fails unless the catalogue exists; for commands that read it through the library.
+    void requireCatalogue() const;
+    const FilePath& cataloguePath() const { return _catalogue; }
+
+private:
+    Output& _out;
+    std::string _startFolder;
+    FilePath _catalogue;
+    std::unique_ptr<VarnelSpace::VNLService> _service;
+};
+
+}  // namespace vnl::tool
