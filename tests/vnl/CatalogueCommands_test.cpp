@@ -1,5 +1,6 @@
 // vnl models and vnl tables, usage errors, and where the tool works.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "vnl/ToolFixture.h"
@@ -56,6 +57,30 @@ TEST_F(CatalogueCommands, TablesGivesEachTableWithItsColumnsInCatalogueOrder) {
     EXPECT_EQ(human.out.find("Head"), std::string::npos) << human.out;
 }
 
+TEST_F(CatalogueCommands, DiffListsTheChangesAndExitsOneWhenThereAreAny) {
+    addVersion2();
+    const ToolRun run = runVnl({"--json", "diff", u8"泵站", "1", "2"});
+    EXPECT_EQ(run.exitCode, 1) << described(run);
+    const auto doc = run.json();
+    std::vector<std::string> changes;
+    for (const auto& change : doc["changes"]) {
+        changes.push_back(change["change"].get<std::string>() + " " + change["table"].get<std::string>() + " " +
+                          change["columnInnerName"].get<std::string>());
+    }
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, (std::vector<std::string>{"column added Valve Tag", u8"column added 泵 Head", "table added Valve "}));
+
+    const ToolRun same = runVnl({"diff", u8"泵站", "2", "2"});
+    EXPECT_EQ(same.exitCode, 0) << described(same);
+    EXPECT_EQ(same.out, u8"泵站: no changes from version 2 to 2\n");
+
+    const ToolRun missing = runVnl({"diff", u8"泵站", "1", "5"});
+    EXPECT_EQ(missing.exitCode, 1) << described(missing);
+    EXPECT_NE(missing.err.find(u8"泵站"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("5"), std::string::npos) << missing.err;
+    EXPECT_EQ(missing.out, "");
+}
+
 TEST_F(CatalogueCommands, BadArgumentsGetAMessageAndTheirExitCode) {
     const struct {
         std::vector<std::string> args;
@@ -82,7 +107,7 @@ TEST_F(CatalogueCommands, BadArgumentsGetAMessageAndTheirExitCode) {
 TEST_F(CatalogueCommands, EveryCommandExplainsItselfWithAnExample) {
     const ToolRun top = runVnl({"--help"});
     EXPECT_EQ(top.exitCode, 0);
-    for (const char* command : {"models", "tables", "create", "info", "rows"}) {
+    for (const char* command : {"models", "tables", "diff", "create", "info", "rows"}) {
         EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
         const ToolRun help = runVnl({command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << described(help);
@@ -119,6 +144,7 @@ TEST_F(CatalogueCommands, ReadingTheCatalogueChangesNothingInIt) {
     for (std::vector<std::string> args : {std::vector<std::string>{"models"}, {"tables", u8"泵站", "2"}}) {
         EXPECT_EQ(runVnl(args).exitCode, 0);
     }
+    EXPECT_EQ(runVnl({"diff", u8"泵站", "1", "2"}).exitCode, 1);
     EXPECT_EQ(fileBytes("VNLConfig.vnl"), before);
 }
 

@@ -16,6 +16,12 @@ using VarnelSpace::MTable;
 
 std::string versionText(int version) { return version > 0 ? std::to_string(version) : "-"; }
 
+std::string changeName(int kind) {
+    static const char* const kNames[] = {"table added",   "table removed",  "column added",
+                                         "column removed", "column changed", "table changed"};
+    return kind >= 1 && kind <= 6 ? kNames[kind - 1] : "change " + std::to_string(kind);
+}
+
 }  // namespace
 
 int runModels(Workspace& work) {
@@ -117,6 +123,42 @@ int runTables(Workspace& work, const std::string& model, int version) {
         columns.print(out, "  ");
     }
     return kExitOk;
+}
+
+int runDiff(Workspace& work, const std::string& model, int from, int to) {
+    const std::string modelName = argumentToUtf8(model);
+    auto catalogue = work.openCatalogue();
+    VarnelSpace::MetaDataManager meta(catalogue.get());
+    std::list<VarnelSpace::IVersionChange> changes;
+    require("comparing " + modelName + " version " + std::to_string(from) + " with " + std::to_string(to),
+            meta.diffVersions(toGbk(modelName), from, to, changes));
+
+    Output& out = work.out();
+    if (out.json()) {
+        Json list = Json::array();
+        for (const auto& change : changes) {
+            list.push_back(Json{{"kind", change.kind},
+                                {"change", changeName(change.kind)},
+                                {"table", shown(change.tableName)},
+                                {"tableInnerName", shown(change.tableInnerName)},
+                                {"column", shown(change.columnName)},
+                                {"columnInnerName", shown(change.columnInnerName)},
+                                {"detail", shown(change.detail)}});
+        }
+        out.document(Json{{"model", modelName}, {"from", from}, {"to", to}, {"changes", list}});
+    } else if (changes.empty()) {
+        out.line(modelName + ": no changes from version " + std::to_string(from) + " to " + std::to_string(to));
+    } else {
+        out.line(modelName + " version " + std::to_string(from) + " -> " + std::to_string(to) + ": " +
+                 std::to_string(changes.size()) + (changes.size() == 1 ? " change" : " changes"));
+        Table table({"CHANGE", "TABLE", "TABLE INNER", "COLUMN", "COLUMN INNER", "DETAIL"});
+        for (const auto& change : changes) {
+            table.add({changeName(change.kind), shown(change.tableName), shown(change.tableInnerName),
+                       shown(change.columnName), shown(change.columnInnerName), shown(change.detail)});
+        }
+        table.print(out, "  ");
+    }
+    return changes.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace vnl::tool

@@ -12,6 +12,8 @@ namespace vnl::tool {
 
 int runModels(Workspace& work);
 int runTables(Workspace& work, const std::string& model, int version);
+// Exit 1 when the versions differ.
+int runDiff(Workspace& work, const std::string& model, int from, int to);
 int runCreate(Workspace& work, const std::string& model, int version, const std::string& file);
 int runInfo(Workspace& work, const std::string& file);
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <set>
 
 #include "Commands.h"
@@ -79,19 +78,6 @@ Json jsonCell(const FileColumn& column, const std::string& value) {
     const double number = std::strtod(begin, &stop);
     if (stop == end && std::isfinite(number)) return number;
     return shown(value);
-}
-
-// Streams the selected rows through the library's row reader.
-VarnelSpace::ResultMsg readRows(VarnelSpace::InstanceDataManager& file, const std::string& table,
-                                const std::vector<VarnelSpace::MNormalColumn>& selected,
-                                const std::list<IQueryCondition>& conditions, VarnelSpace::IOrderClause* order,
-                                const std::function<bool(const ITableData&)>& onRow) {
-    std::list<ITableData> rows;
-    VarnelSpace::ResultMsg result = file.getITableData(quotedName(table), selected, conditions, rows, order);
-    for (const ITableData& row : rows) {
-        if (!onRow(row)) break;
-    }
-    return result;
 }
 
 }  // namespace
@@ -218,7 +204,8 @@ int runRows(Workspace& work, const RowsOptions& options) {
         return options.limit < 0 || count < options.limit;
     };
     const VarnelSpace::ResultMsg read = options.limit == 0 ? VarnelSpace::ResultMsg{}
-                                        : readRows(file, table, selected, conditions, ordering, onRow);
+                                        : file.forEachITableData(quotedName(table), selected, conditions,
+                                                                 ordering, onRow);
 
     if (out.json()) {
         out.line("\n]}");

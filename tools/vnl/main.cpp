@@ -70,6 +70,15 @@ int main(int argc, char** argv) {
     tables->add_option("VERSION", version, "version number")->required();
     commands.push_back({tables, [&](Workspace& work) { return runTables(work, model, version); }});
 
+    int toVersion = 0;
+    CLI::App* diff = addCommand(app, "diff", "what changed from one version of a model to another; exit 1 when "
+                                             "there are changes",
+                                "vnl diff PumpStation 1 2");
+    diff->add_option("MODEL", model, "model name")->required();
+    diff->add_option("FROM", version, "the earlier version")->required();
+    diff->add_option("TO", toVersion, "the later version")->required();
+    commands.push_back({diff, [&](Workspace& work) { return runDiff(work, model, version, toVersion); }});
+
     CLI::App* create = addCommand(app, "create", "creates an instance file of a model version",
                                   "vnl create PumpStation 1 pump_station.db");
     create->add_option("MODEL", model, "model name")->required();
