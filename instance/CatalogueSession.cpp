@@ -1,7 +1,8 @@
-#include "VarnelSpace/VNLService.h"
 #include "instance/CatalogueSession.h"
-#include "sql/NoSession.h"
 
+#include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/VNLService.h"
+#include "sql/NoSession.h"
 
 namespace vnl::instance {
 
@@ -29,6 +30,16 @@ CatalogueSession::~CatalogueSession() { close(); }
 void CatalogueSession::close() {
     delete _session;
     _session = nullptr;
+}
+
+VarnelSpace::ResultMsg withCatalogue(
+    VarnelSpace::VNLSession* instanceSession,
+    const std::function<VarnelSpace::ResultMsg(VarnelSpace::MetaDataManager&)>& work) {
+    CatalogueSession catalogue(instanceSession);
+    if (catalogue.openResult().code != 0) return catalogue.openResult();
+    if (catalogue.session() == nullptr) return VarnelSpace::ResultMsg{0, catalogue.openResult().message};
+    VarnelSpace::MetaDataManager reader(catalogue.session());
+    return work(reader);
 }
 
 }  // namespace vnl::instance

@@ -3,11 +3,13 @@
 // A short-lived session on the catalogue database, opened through the
 // service that made an instance session and closed when the holder goes.
 
+#include <functional>
 #include <string>
 
 #include "VarnelSpace/ResultMsg.h"
 
 namespace VarnelSpace {
+class MetaDataManager;
 class VNLSession;
 }
 
@@ -40,5 +42,12 @@ private:
     VarnelSpace::ResultMsg _openResult;
     VarnelSpace::VNLSession* _session = nullptr;
 };
+
+// Runs work with a MetaDataManager on a catalogue session opened as
+// CatalogueSession does and closed afterwards; work's result comes back. A
+// failed open ends with its code and message, an open that made no session
+// with code 0 and the service's message, and work does not run.
+VarnelSpace::ResultMsg withCatalogue(VarnelSpace::VNLSession* instanceSession,
+                                     const std::function<VarnelSpace::ResultMsg(VarnelSpace::MetaDataManager&)>& work);
 
 }  // namespace vnl::instance

@@ -2,6 +2,7 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
+#include "instance/RowStatements.h"
 #include "sql/NoSession.h"
 #include "sql/StatementText.h"
 
@@ -65,21 +66,7 @@ ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery)
 ResultMsg InstanceDataManager::updateITableData(ITableData row, std::list<IQueryCondition> conditions) {
     if (_pSession == nullptr) return vnl::sql::noSession();
     if (!columnCountFits(row)) return columnCountRefused(row);
-
-    std::string sql;
-    sql.reserve(estimatedRowSize(row));
-    sql += "UPDATE  ";
-    sql += row.tableName;
-    sql += "  SET ";
-    for (int i = 0; i < row.columnCount; ++i) {
-        if (i > 0) sql += ",";
-        sql += row.columnNames[i];
-        sql += "=";
-        vnl::sql::appendUpdateValue(sql, row.columnTypes[i], row.columnValues[i]);
-    }
-    vnl::sql::appendWhereClause(sql, conditions);
-    sql += ";";
-    _pSession->addSqlStr(std::move(sql));
+    _pSession->addSqlStr(vnl::instance::updateStatement(row, conditions));
     return ResultMsg{};
 }
 
@@ -106,3 +93,25 @@ ResultMsg InstanceDataManager::deleteITableDataByCondition(std::string table,
 }
 
 }  // namespace VarnelSpace
+
+namespace vnl::instance {
+
+std::string updateStatement(const VarnelSpace::ITableData& row,
+                            const std::list<VarnelSpace::IQueryCondition>& conditions) {
+    std::string sql;
+    sql.reserve(VarnelSpace::estimatedRowSize(row));
+    sql += "UPDATE  ";
+    sql += row.tableName;
+    sql += "  SET ";
+    for (int i = 0; i < row.columnCount; ++i) {
+        if (i > 0) sql += ",";
+        sql += row.columnNames[i];
+        sql += "=";
+        vnl::sql::appendUpdateValue(sql, row.columnTypes[i], row.columnValues[i]);
+    }
+    vnl::sql::appendWhereClause(sql, conditions);
+    sql += ";";
+    return sql;
+}
+
+}  // namespace vnl::instance

@@ -6,10 +6,10 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
-#include "instance/ColumnTypes.h"
+#include "instance/FileSchema.h"
+#include "instance/SchemaStatements.h"
 #include "sql/ColumnKind.h"
 #include "sql/NoSession.h"
-#include "sql/Query.h"
 #include "sql/StatementText.h"
 
 namespace VarnelSpace {
@@ -18,26 +18,8 @@ namespace {
 // The work table a column deletion rebuilds into.
 constexpr const char* kWorkTable = "temptemptemp";
 
-struct DeclaredColumn {
-    int position = 0;
-    std::string name;
-    std::string declaredType;
-};
-
-bool isIdColumn(const std::string& name) { return StringHelper::strToUpper(name) == "ID"; }
-
-// Every column of table as PRAGMA table_info lists it, ID included.
-ResultMsg readDeclaredColumns(VNLSession* session, const std::string& table,
-                              std::vector<DeclaredColumn>& columns) {
-    ResultMsg result;
-    vnl::sql::forEachRow(session, "PRAGMA table_info(" + table + ")", result, [&](ResultSetI& row) {
-        DeclaredColumn& column = columns.emplace_back();
-        column.position = row.getInt(1);
-        column.name = row.getString(2);
-        column.declaredType = row.getString(3);
-    });
-    return result;
-}
+using vnl::instance::FileColumn;
+using vnl::instance::isIdColumn;
 
 // Kind code of a declared type: the text before "(", upper-cased; -1 for any other type.
 int kindOfDeclaredType(const std::string& declaredType) {
@@ -55,10 +37,10 @@ int kindOfDeclaredType(const std::string& declaredType) {
 // values and, through sqlite_sequence, its numbering) and the declared types
 // of the other columns; the table is dropped only after its copy is filled.
 std::string rebuildWithoutColumn(const std::string& table,
-                                 const std::vector<DeclaredColumn>& kept) {
+                                 const std::vector<FileColumn>& kept) {
     std::string columnList = "ID";
     std::string definitions = "ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT";
-    for (const DeclaredColumn& column : kept) {
+    for (const FileColumn& column : kept) {
         columnList += ", ";
         vnl::sql::appendIdentifier(columnList, column.name);
         definitions += ",  ";
@@ -94,11 +76,7 @@ ResultMsg InstanceDataManager::renameTableInstance(std::string table, std::strin
 
 ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNormalColumn column) {
     if (_pSession == nullptr) return vnl::sql::noSession();
-    std::string sql = "alter table " + table + " add column " + column.innerName;
-    vnl::instance::appendAddColumnType(sql, column.DataType, column.MaxLength,
-                                       column.NumPresision);
-    sql += ";";
-    return commitNow(_pSession, std::move(sql));
+    return commitNow(_pSession, vnl::instance::addColumnStatement(table, column));
 }
 
 ResultMsg InstanceDataManager::renameNormalColumnInstance(std::string table, std::string column,
@@ -117,13 +95,13 @@ ResultMsg InstanceDataManager::delNormalColumnInstance(std::string table, std::s
     if (_pSession == nullptr) return vnl::sql::noSession();
     if (isIdColumn(column)) return ResultMsg{1, "ID 列不能删除：" + table + "." + column};
 
-    std::vector<DeclaredColumn> declared;
-    ResultMsg read = readDeclaredColumns(_pSession, table, declared);
+    std::vector<FileColumn> declared;
+    ResultMsg read = vnl::instance::readTableColumns(_pSession, table, declared);
     if (read.code != 0) return read;
 
-    std::vector<DeclaredColumn> kept;
+    std::vector<FileColumn> kept;
     bool found = false;
-    for (const DeclaredColumn& candidate : declared) {
+    for (const FileColumn& candidate : declared) {
         if (isIdColumn(candidate.name)) continue;
         if (candidate.name == column) {
             found = true;
@@ -143,9 +121,9 @@ ResultMsg InstanceDataManager::alterStringNormalColumnLength(std::string, std::s
 
 ResultMsg InstanceDataManager::getColumnInfo(std::string table, std::list<MNormalColumn>& columns) {
     if (_pSession == nullptr) return vnl::sql::noSession();
-    std::vector<DeclaredColumn> declared;
-    ResultMsg result = readDeclaredColumns(_pSession, table, declared);
-    for (const DeclaredColumn& column : declared) {
+    std::vector<FileColumn> declared;
+    ResultMsg result = vnl::instance::readTableColumns(_pSession, table, declared);
+    for (const FileColumn& column : declared) {
         if (isIdColumn(column.name)) continue;
         MNormalColumn& record = columns.emplace_back();
         record.ID = column.position;

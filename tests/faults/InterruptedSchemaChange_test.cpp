@@ -170,8 +170,9 @@ bool containedIn(const Rows& inner, const Rows& outer) {
 // whole, its rows are kept, its information row still names a version, the
 // new version is recorded only with its whole schema, and at the old
 // version every old table and column is still there (the extra ones all
-// belong to the new version).
-TEST_F(InterruptedSchemaChange, UpgradeKilledAtEveryStepKeepsTheOldVersionUsable) {
+// belong to the new version). Run again, the upgrade takes over what the
+// killed one made and leaves the file as an upgrade that was not stopped.
+TEST_F(InterruptedSchemaChange, UpgradeKilledAtEveryStepKeepsTheOldVersionAndFinishesWhenRunAgain) {
     const std::vector<std::string> args{"upgrade", "plant.db", "2"};
     const long steps = countSteps(args, "count");
     ASSERT_GT(steps, 0);
@@ -179,6 +180,7 @@ TEST_F(InterruptedSchemaChange, UpgradeKilledAtEveryStepKeepsTheOldVersionUsable
     ASSERT_NE(newSchema, oldSchema);
     ASSERT_TRUE(containedIn(oldSchema, newSchema));
     const Rows rows = queryFile("template/plant.db", "select ID, flow, label from Pump_1 order by ID");
+    const Rows upgraded = vnl::test::fileContents("count/plant.db");
 
     std::string problems;
     std::string partial;
@@ -196,6 +198,12 @@ TEST_F(InterruptedSchemaChange, UpgradeKilledAtEveryStepKeepsTheOldVersionUsable
             found += "version 1 with " + describe(schema) + "; ";
         }
         if (version != 1 && version != 2) found += "version " + std::to_string(version) + "; ";
+        HelperProcess again(args, absolute("run"));
+        const ChildExit rerun = again.wait();
+        if (rerun.killed || rerun.code != 0) found += "the upgrade run again ended with " + std::to_string(rerun.code) + "; ";
+        if (vnl::test::fileContents("run/plant.db") != upgraded) {
+            found += "run again, the upgrade left " + describe(schemaOf("run/plant.db")) + "; ";
+        }
         if (!found.empty()) problems += "\nkilled before step " + std::to_string(step) + ": " + found;
         if (version == 1 && schema == oldSchema) ++atOld;
         if (version == 1 && schema != oldSchema) partial += " " + std::to_string(step);

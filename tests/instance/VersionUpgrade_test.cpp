@@ -3,7 +3,7 @@
 #include <map>
 
 #include "VarnelSpace/VarnelSpace.h"
-#include "instance/InstanceFixture.h"
+#include "instance/UpgradeFixture.h"
 
 using namespace VarnelSpace;
 using vnl::test::columnNames;
@@ -14,72 +14,7 @@ using vnl::test::Rows;
 
 namespace {
 
-// Plant version 1 has Pump (flow, label) and Old (x); the instance file is
-// made from it and holds one Pump row. Each test then adds version 2.
-class VersionUpgradeTest : public vnl::test::InstanceFixture {
-protected:
-    void SetUp() override {
-        InstanceFixture::SetUp();
-        int v1 = addModelVersion("Plant").ID;
-        pumpId = addTable(v1, "Pump", "Pump_1", 1);
-        addColumn(pumpId, "Flow", "flow", 1);
-        addColumn(pumpId, "Label", "label", 2);
-        int old = addTable(v1, "Old", "Old_1", 1);
-        addColumn(old, "X", "x", 1);
-        ASSERT_NO_FATAL_FAILURE(useNewInstance("Plant", 1, "plant.db", 1));
-        execFile("plant.db", "insert into Pump_1(flow, label) values(7, 'kept');");
-        ASSERT_EQ(manager->instanceInfo.Version, 1);
-        v2 = addModelVersion("Plant").ID;
-        linkTable(pumpId, v2);
-    }
-
-    ResultMsg upgrade(int target, std::string* printed = nullptr) {
-        return quietly([&] { return manager->upgradeVersion(target); }, printed);
-    }
-
-    std::string fileVersion() {
-        Rows rows = queryFile("plant.db", "select version from T_I_EntityModelInstanceInfo");
-        return rows.size() == 1 ? rows[0][0] : "?";
-    }
-
-    // Every table with its columns, to compare the file before and after.
-    Rows schema() {
-        return queryFile("plant.db",
-                         "select m.name, p.name, p.type from sqlite_master m, pragma_table_info(m.name) p "
-                         "where m.type = 'table' order by m.name, p.cid");
-    }
-
-    std::vector<std::string> cachedTables() {
-        std::vector<std::string> names;
-        for (const MTable& t : manager->metaDataCache.tableList) names.push_back(t.innerName);
-        return names;
-    }
-
-    // Inner names of a table's version-2 columns, in the order the catalogue lists them.
-    std::vector<std::string> addedInTwo(int tableId) {
-        MMetaDataSet target;
-        metaData->getMetaDataByVersion(2, "Plant", target);
-        std::vector<std::string> names;
-        for (const MNormalColumn& c : target.columnList) {
-            if (c.T_M_EntityTableID == tableId && c.addVersion == 2) names.push_back(c.innerName);
-        }
-        return names;
-    }
-
-    // Three new Pump columns; the file is given the third one's name already, so adding it fails.
-    std::vector<std::string> threeColumnsTheThirdFailing() {
-        addColumn(pumpId, "Speed", "speed", 1, 2);
-        addColumn(pumpId, "Note", "note", 2, 2);
-        addColumn(pumpId, "Extra", "extra", 1, 2);
-        std::vector<std::string> order = addedInTwo(pumpId);
-        EXPECT_EQ(order.size(), 3u);
-        if (order.size() == 3) execFile("plant.db", "alter table Pump_1 add column " + order[2] + " integer;");
-        return order;
-    }
-
-    int pumpId = 0;
-    int v2 = 0;
-};
+using VersionUpgradeTest = vnl::test::UpgradeFixture;
 
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -94,6 +29,7 @@ TEST_F(VersionUpgradeTest, NewColumnsOnlyAreAddedInCatalogueOrder) {
     addColumn(pumpId, "Note", "note", 2, 2);
     const std::vector<std::string> order = addedInTwo(pumpId);
     ASSERT_EQ(order.size(), 2u);
+    expectPlanWithinDiff(2);
     std::vector<std::string> expectedColumns = columnNames("plant.db", "Pump_1");
     std::string printed;
     ResultMsg result = upgrade(2, &printed);
@@ -137,6 +73,7 @@ TEST_F(VersionUpgradeTest, NewTablesAreCreatedWithTheirColumns) {
         valveColumns += (valveColumns.empty() ? "" : ",  ") + definition.at(name);
     }
 
+    expectPlanWithinDiff(2);
     std::string printed;
     ResultMsg result = upgrade(2, &printed);
     ASSERT_EQ(result.code, 0) << result.message;

@@ -53,4 +53,17 @@ std::vector<std::string> columnNames(const std::string& path, const std::string&
     return names;
 }
 
+Rows fileContents(const std::string& path) {
+    Rows contents = queryFile(path,
+                              "select m.name, p.name, p.type, p.pk from sqlite_master m, pragma_table_info(m.name) p "
+                              "where m.type = 'table' order by m.name, p.cid");
+    for (const auto& table : queryFile(path, "select name from sqlite_master where type = 'table' order by name")) {
+        for (auto row : queryFile(path, "select * from \"" + table[0] + "\" order by 1")) {
+            row.insert(row.begin(), table[0]);
+            contents.push_back(std::move(row));
+        }
+    }
+    return contents;
+}
+
 }  // namespace vnl::test

@@ -17,4 +17,9 @@ void execFile(const std::string& path, const std::string& sql);
 // Names of the columns of a table, in table order, as PRAGMA table_info gives them.
 std::vector<std::string> columnNames(const std::string& path, const std::string& table);
 
+// Everything a file holds, for comparing two files: every table with its
+// columns (name, declared type, key), then the rows of every table, SQLite's
+// own included, each row led by its table's name.
+Rows fileContents(const std::string& path);
+
 }  // namespace vnl::test

@@ -1,0 +1,161 @@
+// Compares an instance file's schema, as SQLite records it, with the
+// metadata of the model version its information row names.
+
+#include <climits>
+#include <set>
+#include <vector>
+
+#include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/MetaDataManager.h"
+#include "VarnelSpace/StringHelper.h"
+#include "VarnelSpace/VNLService.h"
+#include "instance/CatalogueSession.h"
+#include "instance/FileSchema.h"
+#include "instance/SchemaStatements.h"
+#include "sql/NoSession.h"
+
+namespace VarnelSpace {
+namespace {
+
+using vnl::instance::FileColumn;
+using vnl::instance::FileTable;
+using vnl::instance::declaredName;
+
+constexpr const char* kInfoTable = "T_I_EntityModelInstanceInfo";
+
+ISchemaDifference difference(int kind, std::string table, std::string column = "",
+                             std::string expected = "", std::string found = "") {
+    ISchemaDifference made;
+    made.kind = kind;
+    made.tableName = std::move(table);
+    made.columnName = std::move(column);
+    made.expected = std::move(expected);
+    made.found = std::move(found);
+    return made;
+}
+
+MNormalColumn asBlob(MNormalColumn column) {
+    column.DataType = 6;
+    return column;
+}
+
+// The declared type instance creation gives the column (kinds 4 and 5 as blobs).
+std::string typeAtCreation(const MNormalColumn& column) {
+    const bool blobKind = column.DataType == 4 || column.DataType == 5;
+    return vnl::instance::createdDeclaredType(blobKind ? asBlob(column) : column);
+}
+
+// Creation, the upgrade's CREATE TABLE (kinds as given) and its column adder
+// each declare a column; a file made by any of them is right.
+bool declaredByTheLibrary(const MNormalColumn& column, const std::string& found) {
+    using vnl::instance::sameSqlName;
+    return sameSqlName(found, typeAtCreation(column)) ||
+           sameSqlName(found, vnl::instance::createdDeclaredType(column)) ||
+           sameSqlName(found, vnl::instance::addedDeclaredType(column));
+}
+
+class SchemaComparison {
+public:
+    SchemaComparison(const MMetaDataSet& version, const std::vector<FileTable>& file,
+                     std::list<ISchemaDifference>& differences)
+        : _version(version), _file(file), _differences(differences) {}
+
+    // The version's tables in its order, each with its columns; then the
+    // file's tables that the version lacks.
+    void run() {
+        std::set<const FileTable*> known;
+        for (const MTable& table : _version.tableList) {
+            const FileTable* found = vnl::instance::findTable(_file, declaredName(table.innerName, table.Name));
+            if (found == nullptr) {
+                _differences.push_back(difference(1, table.innerName));
+                continue;
+            }
+            known.insert(found);
+            compareColumns(table, *found);
+        }
+        for (const FileTable& table : _file) {
+            if (known.count(&table) != 0 || vnl::instance::isSqliteTable(table.name) ||
+                vnl::instance::sameSqlName(table.name, kInfoTable)) {
+                continue;
+            }
+            _differences.push_back(difference(4, table.name));
+        }
+    }
+
+private:
+    void compareColumns(const MTable& table, const FileTable& inFile) {
+        std::set<const FileColumn*> known;
+        for (const MNormalColumn& column : _version.columnList) {
+            if (column.T_M_EntityTableID != table.ID) continue;
+            const FileColumn* found = vnl::instance::findColumn(inFile, declaredName(column.innerName, column.Name));
+            if (found == nullptr) {
+                _differences.push_back(difference(2, table.innerName, column.innerName, typeAtCreation(column)));
+                continue;
+            }
+            known.insert(found);
+            if (!declaredByTheLibrary(column, found->declaredType)) {
+                _differences.push_back(difference(3, table.innerName, column.innerName, typeAtCreation(column),
+                                                  found->declaredType));
+            }
+        }
+        for (const FileColumn& column : inFile.columns) {
+            if (known.count(&column) != 0 || vnl::instance::isIdColumn(column.name)) continue;
+            _differences.push_back(difference(5, table.innerName, column.name, "", column.declaredType));
+        }
+    }
+
+    const MMetaDataSet& _version;
+    const std::vector<FileTable>& _file;
+    std::list<ISchemaDifference>& _differences;
+};
+
+bool describes(const MMetaDataSet& metaData, const IEntityModel& recorded) {
+    return metaData.entityModel.ID > 0 && metaData.entityModel.Version == recorded.Version &&
+           metaData.entityModel.Name == recorded.Name;
+}
+
+}  // namespace
+
+ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& differences) {
+    // Code 0 would read as "the file matches".
+    if (_pSession == nullptr) return vnl::sql::noSession(1);
+
+    IEntityModel recorded;
+    recorded.Version = INT_MIN;  // stays when the table has no row
+    ResultMsg read = getEntityModelInstanceInfo(recorded);
+    if (read.code != 0 || recorded.Version == INT_MIN) {
+        return ResultMsg{read.code != 0 ? read.code : 1, "未找到当前EntityModel的信息"};
+    }
+
+    if (metaDataCache.tableList.empty()) {
+        ResultMsg loaded = initialMetaDataCache();
+        if (loaded.code != 0) return loaded;
+    }
+    // The cache may follow another version than the file records now.
+    MMetaDataSet readNow;
+    const MMetaDataSet* version = &metaDataCache;
+    if (!describes(metaDataCache, recorded)) {
+        // Stored names are UTF-8; the catalogue reader takes the host's narrow text.
+        const std::string modelName = StringHelper::UTF8ToGBK(recorded.Name);
+        ResultMsg opened = vnl::instance::withCatalogue(_pSession, [&](MetaDataManager& reader) {
+            ResultMsg snapshot = reader.getMetaDataByVersion(recorded.Version, modelName, readNow);
+            if (snapshot.code != 0) return ResultMsg{snapshot.code, "读取目录失败：" + snapshot.message};
+            if (readNow.entityModel.ID <= 0) {
+                return ResultMsg{1, "目录中没有实例文件记录的版本：" + modelName + " " +
+                                        StringHelper::int2String(recorded.Version)};
+            }
+            return ResultMsg{};
+        });
+        if (opened.code != 0) return opened;
+        if (readNow.entityModel.ID <= 0) return ResultMsg{1, opened.message};
+        version = &readNow;
+    }
+
+    std::vector<FileTable> file;
+    ResultMsg schema = vnl::instance::readFileSchema(_pSession, file);
+    if (schema.code != 0) return schema;
+    SchemaComparison(*version, file, differences).run();
+    return ResultMsg{};
+}
+
+}  // namespace VarnelSpace

@@ -1,0 +1,31 @@
+#pragma once
+
+// The statements that give an instance database its tables and columns, as
+// texts: the table builder and the column adder run them, the upgrade plan
+// reports them, and the schema checks compare a file with what they declare.
+
+#include <list>
+#include <string>
+
+#include "VarnelSpace/Records.h"
+
+namespace vnl::instance {
+
+// The name a table or column is declared under: its inner name without
+// surrounding spaces, or the plain name (spaces kept) when that leaves nothing.
+std::string declaredName(std::string innerName, const std::string& name);
+
+// "CREATE TABLE name( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, ...);"
+// with the columns in list order, kinds as given.
+std::string createTableStatement(const VarnelSpace::MTable& table,
+                                 const std::list<VarnelSpace::MNormalColumn>& columns);
+
+// "alter table table add column innerName type;" (kinds 4 and 5 as blobs).
+std::string addColumnStatement(const std::string& table, const VarnelSpace::MNormalColumn& column);
+
+// The declared type SQLite records for a column made by each statement
+// ("integer(3)", "BLOB", "blob"; empty for a column without a type).
+std::string createdDeclaredType(const VarnelSpace::MNormalColumn& column);
+std::string addedDeclaredType(const VarnelSpace::MNormalColumn& column);
+
+}  // namespace vnl::instance

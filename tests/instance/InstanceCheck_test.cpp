@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "instance/UpgradeFixture.h"
+
+using namespace VarnelSpace;
+using vnl::test::quietly;
+
+namespace {
+
+using InstanceCheckTest = vnl::test::UpgradeFixture;
+
+// "kind table.column expected/found" per difference.
+std::vector<std::string> described(const std::list<ISchemaDifference>& differences) {
+    std::vector<std::string> lines;
+    for (const ISchemaDifference& d : differences) {
+        lines.push_back(std::to_string(d.kind) + " " + d.tableName + "." + d.columnName + " " + d.expected + "/" +
+                        d.found);
+    }
+    return lines;
+}
+
+std::vector<std::string> checked(InstanceDataManager& manager, ResultMsg* result = nullptr) {
+    std::list<ISchemaDifference> differences;
+    const ResultMsg ran = quietly([&] { return manager.checkInstance(differences); });
+    if (result != nullptr) *result = ran;
+    EXPECT_EQ(ran.code, 0) << ran.message;
+    return described(differences);
+}
+
+}  // namespace
+
+TEST_F(InstanceCheckTest, FilesFreshFromCreationOrFromAnUpgradeCheckClean) {
+    // Every column kind, blobs both in new tables and added to an existing
+    // one. (Old is kept: an upgrade leaves a table the version dropped, and
+    // the check lists it as one the version lacks.)
+    MTable old;
+    manager->getMTableCacheByInnerName("Old_1", old);
+    linkTable(old.ID, v2);
+    const int valve = addTable(v2, "Valve", "Valve_2", 2);
+    const int kinds[] = {1, 2, 3, 4, 5, 6, -1};
+    for (int kind : kinds) {
+        addColumn(valve, "V" + std::to_string(kind), "v" + std::to_string(kind + 1), kind, 2);
+        addColumn(pumpId, "P" + std::to_string(kind), "p" + std::to_string(kind + 1), kind, 2);
+    }
+    EXPECT_EQ(checked(*manager), std::vector<std::string>{});
+
+    createInstance("Plant", 2, "made.db");
+    InstanceDataManager made(openSession("made.db"), 0);
+    EXPECT_EQ(checked(made), std::vector<std::string>{});
+
+    InstanceDataManager upgrader(openSession("plant.db"), 1);
+    ASSERT_EQ(quietly([&] { return upgrader.upgradeVersion(2); }).code, 0);
+    EXPECT_EQ(checked(upgrader), std::vector<std::string>{});
+    // The first manager's cache still follows version 1; the check follows the file.
+    ASSERT_EQ(manager->metaDataCache.entityModel.Version, 1);
+    EXPECT_EQ(checked(*manager), std::vector<std::string>{});
+}
+
+TEST_F(InstanceCheckTest, DifferencesAreListedByKind) {
+    struct Case {
+        std::string what;
+        std::string change;
+        std::vector<std::string> differences;
+    };
+    const std::vector<Case> cases = {
+        {"a table missing", "drop table Old_1;", {"1 Old_1. /"}},
+        {"a leftover table", "create table Valve_2(ID integer primary key, size real);", {"4 Valve_2. /"}},
+        {"a leftover column", "alter table Pump_1 add column speed integer(3);", {"5 Pump_1.speed /integer(3)"}},
+        {"a renamed column", "alter table Pump_1 rename column label to title;",
+         {"2 Pump_1.label varchar(256)/", "5 Pump_1.title /varchar(256)"}},
+        {"another declared type", "drop table Old_1; create table Old_1(ID INTEGER PRIMARY KEY AUTOINCREMENT, x text);",
+         {"3 Old_1.x integer(3)/TEXT"}},
+        {"SQLite's own tables", "create index i on Pump_1(flow); analyze;", {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(checked(*copyOfFile("case" + std::to_string(++n) + ".db", 0, c.change)), c.differences);
+    }
+}
+
+TEST_F(InstanceCheckTest, RefusedWhenItCannotRun) {
+    std::list<ISchemaDifference> differences;
+    InstanceDataManager detached(nullptr, 0);
+    EXPECT_EQ(detached.checkInstance(differences).code, 1);
+
+    struct Case {
+        std::string what;
+        std::string change;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no information row", "delete from T_I_EntityModelInstanceInfo;", "未找到当前EntityModel的信息"},
+        {"no information table", "drop table T_I_EntityModelInstanceInfo;", "未找到当前EntityModel的信息"},
+        {"a version the catalogue lacks", "update T_I_EntityModelInstanceInfo set version = 7;",
+         "目录中没有实例文件记录的版本：Plant 7"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<InstanceDataManager> checker = copyOfFile("case" + std::to_string(++n) + ".db", 0, c.change);
+        const ResultMsg result = quietly([&] { return checker->checkInstance(differences); });
+        EXPECT_NE(result.code, 0);
+        EXPECT_EQ(result.message, c.message);
+    }
+    EXPECT_TRUE(differences.empty());
+}

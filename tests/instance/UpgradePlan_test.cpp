@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "instance/UpgradeFixture.h"
+
+using namespace VarnelSpace;
+using vnl::test::execFile;
+using vnl::test::quietly;
+
+namespace {
+
+using UpgradePlanTest = vnl::test::UpgradeFixture;
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// "kind table.column sql" per step.
+std::vector<std::string> described(const std::list<IUpgradeStep>& steps) {
+    std::vector<std::string> lines;
+    for (const IUpgradeStep& s : steps) {
+        lines.push_back(std::to_string(s.kind) + " " + s.tableName + "." + s.columnName + " " + s.sql);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(UpgradePlanTest, ThePlanIsWhatTheUpgradeRunsAndTouchesNothing) {
+    const int valve = addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(valve, "Size", "size", 3, 2);
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    const std::string pending = "insert into Pump_1(flow, label) values(8, 'pending');";
+    session->addSqlStr(pending);
+    const std::string before = bytesOf("plant.db");
+    const size_t cachedTables = manager->metaDataCache.tableList.size();
+
+    std::list<IUpgradeStep> steps(1);  // appended to, not cleared
+    std::string printed;
+    ResultMsg result = plan(2, steps, &printed);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(described(steps),
+              (std::vector<std::string>{
+                  "0 . ",
+                  "1 Valve_2. CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real(256,3));",
+                  "2 Pump_1.speed alter table Pump_1 add column speed integer(3);",
+                  "5 T_I_EntityModelInstanceInfo. UPDATE  T_I_EntityModelInstanceInfo  SET version=2  where ID=1;",
+              }));
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(bytesOf("plant.db"), before);
+    EXPECT_EQ(session->pendingSql(), pending);
+    EXPECT_EQ(session->state(), 1);
+    EXPECT_EQ(manager->instanceInfo.Version, 1);
+    EXPECT_EQ(manager->metaDataCache.tableList.size(), cachedTables);
+    EXPECT_EQ(manager->metaDataCache.entityModel.Version, 1);
+
+    // With nothing pending, the upgrade prints exactly the plan's statements.
+    ASSERT_EQ(commitQuietly(session).code, 0);
+    steps.pop_front();
+    std::string expected;
+    for (const IUpgradeStep& step : steps) expected += step.sql + "\n";
+    result = upgrade(2, &printed);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(fileVersion(), "2");
+}
+
+TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
+    addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    const std::string higher = "元数据出错，出现低版本元数据添加版本却高于高版本的情况！";
+    struct Case {
+        std::string what;
+        int target;
+        std::function<void()> prepare;
+        std::function<void()> restore;
+        int code;
+        std::string message;     // the whole message, or
+        std::string startsWith;  // its start when message is empty
+    };
+    const auto nothing = [] {};
+    const auto reload = [&] { ASSERT_EQ(manager->initialMetaDataCache().code, 0); };
+    const std::vector<Case> cases = {
+        {"target not above the file", 1, nothing, nothing, 0, "目标版本号低于或等于当前版本，不必升级", ""},
+        {"target the catalogue lacks", 9, nothing, nothing, 1, "", "获取目标版本的元数据失败！"},
+        {"table added later in the file", 2, [&] { manager->metaDataCache.tableList.front().addVersion = 5; }, reload, 1,
+         higher, ""},
+        {"column of an unknown table", 2, [&] { manager->metaDataCache.columnList.front().T_M_EntityTableID = 9999; },
+         reload, 1, "元数据出错，出现未找到的表名称！", ""},
+        {"a leftover that differs", 2, [] { execFile("plant.db", "create table Valve_2(ID integer primary key, x);"); },
+         [] { execFile("plant.db", "drop table Valve_2;"); }, 1,
+         "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动", ""},
+        {"catalogue unreadable", 2, [] { std::filesystem::rename("VNLConfig.vnl", "saved.vnl"); },
+         [] {
+             std::filesystem::remove("VNLConfig.vnl");
+             std::filesystem::rename("saved.vnl", "VNLConfig.vnl");
+         },
+         3, "", "获取目标版本的元数据失败！"},  // the version, table and column reads each fail
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const std::string before = bytesOf("plant.db");
+        std::list<IUpgradeStep> steps;
+        std::string printed;
+        const ResultMsg planned = plan(c.target, steps, &printed);
+        EXPECT_TRUE(steps.empty());
+        EXPECT_EQ(printed, "");
+        const ResultMsg upgraded = upgrade(c.target);
+        EXPECT_EQ(planned.code, c.code);
+        EXPECT_EQ(upgraded.code, planned.code);
+        EXPECT_EQ(upgraded.message, planned.message);
+        if (c.message.empty()) {
+            EXPECT_EQ(planned.message.rfind(c.startsWith, 0), 0u) << planned.message;
+        } else {
+            EXPECT_EQ(planned.message, c.message);
+        }
+        EXPECT_EQ(bytesOf("plant.db"), before);
+        c.restore();
+    }
+
+    // A cache that cannot be loaded: the file has no information table.
+    execFile("plain.db", "create table T(x);");
+    InstanceDataManager plain(openSession("plain.db"), 0);
+    std::list<IUpgradeStep> steps;
+    const ResultMsg planned = quietly([&] { return plain.planUpgrade(2, steps); });
+    const ResultMsg upgraded = quietly([&] { return plain.upgradeVersion(2); });
+    EXPECT_NE(planned.code, 0);
+    EXPECT_EQ(planned.message, "未找到当前EntityModel的信息");
+    EXPECT_EQ(upgraded.code, planned.code);
+    EXPECT_EQ(upgraded.message, planned.message);
+    EXPECT_TRUE(steps.empty());
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "VarnelSpace/VarnelSpace.h"
+#include "instance/UpgradeFixture.h"
+
+using namespace VarnelSpace;
+using vnl::test::columnNames;
+using vnl::test::fileContents;
+using vnl::test::queryFile;
+using vnl::test::quietly;
+using vnl::test::Rows;
+
+namespace {
+
+// Version 2 adds Valve (size, and curve of a blob kind) and the Pump
+// columns speed and shape (a blob kind). A resumed upgrade must leave a
+// file exactly as one upgraded in one go: reference.db is that file.
+class UpgradeResumptionTest : public vnl::test::UpgradeFixture {
+protected:
+    void SetUp() override {
+        UpgradeFixture::SetUp();
+        valve = addTable(v2, "Valve", "Valve_2", 2);
+        addColumn(valve, "Size", "size", 3, 2);
+        addColumn(valve, "Curve", "curve", 4, 2);
+        addColumn(pumpId, "Speed", "speed", 1, 2);
+        addColumn(pumpId, "Shape", "shape", 5, 2);
+    }
+
+    // The version-1 file upgraded in one go; the statements of its plan.
+    Rows reference(std::vector<std::string>& statements) {
+        std::unique_ptr<InstanceDataManager> made = copyOfFile("reference.db", 1);
+        std::list<IUpgradeStep> steps;
+        EXPECT_EQ(made->planUpgrade(2, steps).code, 0);
+        for (const IUpgradeStep& step : steps) statements.push_back(step.sql);
+        ResultMsg upgraded = quietly([&] { return made->upgradeVersion(2); });
+        EXPECT_EQ(upgraded.code, 0) << upgraded.message;
+        return fileContents("reference.db");
+    }
+
+    static std::vector<int> kinds(const std::list<IUpgradeStep>& steps) {
+        std::vector<int> found;
+        for (const IUpgradeStep& step : steps) found.push_back(step.kind);
+        return found;
+    }
+
+    int valve = 0;
+};
+
+}  // namespace
+
+TEST_F(UpgradeResumptionTest, LeftoversThatMatchAreAdoptedAndOthersRefused) {
+    std::vector<std::string> statements;  // Valve_2, speed, shape, version
+    const Rows upgraded = reference(statements);
+    ASSERT_EQ(statements.size(), 4u);
+    struct Case {
+        std::string what;
+        std::string leftover;
+        std::vector<int> kinds;  // of the plan when it is adopted, or
+        std::string refusal;     // the message when it is refused
+    };
+    const std::vector<Case> cases = {
+        {"the new table", statements[0], {3, 2, 2, 5}, ""},
+        {"a new column", statements[1], {1, 4, 2, 5}, ""},
+        {"every schema step", statements[0] + statements[1] + statements[2], {3, 4, 4, 5}, ""},
+        {"the new table with another column type",
+         "CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real,  curve);", {},
+         "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动"},
+        {"the new table without its key", "CREATE TABLE Valve_2( ID integer, size real(256,3),  curve);", {},
+         "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动"},
+        {"the new table under another letter case",
+         "CREATE TABLE valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real(256,3),  curve);", {},
+         "实例文件中已有表 valve_2，与升级要建的表不同，升级未做任何改动"},
+        {"a new column with another type", "alter table Pump_1 add column speed integer;", {},
+         "实例文件的表 Pump_1 中已有列 speed（声明类型 INTEGER），与升级要加的列（integer(3)）不同，升级未做任何改动"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "case" + std::to_string(++n) + ".db";
+        std::unique_ptr<InstanceDataManager> resumed = copyOfFile(path, 1, c.leftover);
+        const Rows before = fileContents(path);
+
+        std::list<IUpgradeStep> steps;
+        const ResultMsg planned = resumed->planUpgrade(2, steps);
+        const ResultMsg result = quietly([&] { return resumed->upgradeVersion(2); });
+        if (c.refusal.empty()) {
+            EXPECT_EQ(kinds(steps), c.kinds);
+            for (const IUpgradeStep& step : steps) {
+                EXPECT_EQ(step.sql.empty(), step.kind == 3 || step.kind == 4) << step.kind;
+            }
+            EXPECT_EQ(result.code, 0) << result.message;
+            EXPECT_EQ(fileContents(path), upgraded);
+        } else {
+            EXPECT_TRUE(steps.empty());
+            EXPECT_EQ(planned.code, 1);
+            EXPECT_EQ(planned.message, c.refusal);
+            EXPECT_EQ(result.code, 1);
+            EXPECT_EQ(result.message, c.refusal);
+            EXPECT_EQ(fileContents(path), before);
+        }
+    }
+}
+
+TEST_F(UpgradeResumptionTest, EveryPrefixOfTheUpgradesStatementsResumes) {
+    std::vector<std::string> statements;
+    const Rows upgraded = reference(statements);
+    for (size_t k = 0; k <= statements.size(); ++k) {
+        SCOPED_TRACE("first " + std::to_string(k) + " statements applied");
+        const std::string path = "prefix" + std::to_string(k) + ".db";
+        std::string applied;
+        for (size_t i = 0; i < k; ++i) applied += statements[i];
+        std::unique_ptr<InstanceDataManager> resumed = copyOfFile(path, 1, applied);
+        const ResultMsg result = quietly([&] { return resumed->upgradeVersion(2); });
+        EXPECT_EQ(result.code, 0) << result.message;
+        EXPECT_EQ(fileContents(path), upgraded);
+        EXPECT_EQ(resumed->instanceInfo.Version, 2);
+    }
+}
+
+TEST_F(UpgradeResumptionTest, TheUndoDropsOnlyWhatThisCallMade) {
+    std::vector<std::string> statements;
+    reference(statements);
+    addTable(v2, "Gate", "Gate_2", 2);
+    addColumn(pumpId, "Extra", "extra)", 1, 2);  // no SQL name: adding it fails
+    // Valve_2 and speed are there already.
+    std::unique_ptr<InstanceDataManager> resumed = copyOfFile("undo.db", 1, statements[0] + statements[1]);
+    std::list<IUpgradeStep> steps;
+    ASSERT_EQ(resumed->planUpgrade(2, steps).code, 0);
+    ASSERT_EQ(kinds(steps), (std::vector<int>{3, 1, 4, 2, 2, 5}));
+    ASSERT_EQ(steps.back().kind, 5);
+    ASSERT_EQ(std::prev(steps.end(), 2)->columnName, "extra)");
+
+    std::string printed;
+    const ResultMsg result = quietly([&] { return resumed->upgradeVersion(2); }, &printed);
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(printed.find("drop table Gate_2;"), std::string::npos) << printed;
+    EXPECT_EQ(queryFile("undo.db", "select name from sqlite_master where name like '%_2' order by name"),
+              (Rows{{"Valve_2"}}));
+    EXPECT_EQ(columnNames("undo.db", "Pump_1"), (std::vector<std::string>{"ID", "flow", "label", "speed"}));
+    EXPECT_EQ(queryFile("undo.db", "select version from T_I_EntityModelInstanceInfo"), (Rows{{"1"}}));
+}
+
+TEST_F(UpgradeResumptionTest, ANamesakeOfATableTheFileFollowsIsCreatedAgainAndFails) {
+    // Pump added again in version 2 under the inner name the file's Pump has.
+    addTable(v2, "Pump", "Pump_1", 2);
+    const Rows before = fileContents("plant.db");
+    std::list<IUpgradeStep> steps;
+    ASSERT_EQ(plan(2, steps).code, 0);
+    std::vector<std::string> created;
+    for (const IUpgradeStep& step : steps) {
+        if (step.kind == 1) created.push_back(step.tableName);
+    }
+    EXPECT_EQ(created, (std::vector<std::string>{"Valve_2", "Pump_1"}));
+
+    const ResultMsg result = upgrade(2);
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(result.message.find("table Pump_1 already exists"), std::string::npos) << result.message;
+    EXPECT_EQ(fileContents("plant.db"), before);
+}
