@@ -16,5 +16,14 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VNLServiceConfigVersion.c
 install(FILES ${PROJECT_BINARY_DIR}/VNLServiceConfig.cmake
   ${PROJECT_BINARY_DIR}/VNLServiceConfigVersion.cmake DESTINATION ${VNL_CMAKE_DIR})
 
+# The pkg-config file names the library and header folders below its
+# prefix, or as given where they are absolute paths.
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(VNL_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(VNL_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vnlservice.pc.in ${PROJECT_BINARY_DIR}/vnlservice.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vnlservice.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

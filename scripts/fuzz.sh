@@ -6,7 +6,8 @@
 #   scripts/fuzz.sh TARGET [SECONDS]     TARGET: string_helpers, row_writes,
 #                                        connector, catalogue_reads or all
 #
-# SECONDS defaults to 60 for each target. The corpus grows in
+# SECONDS defaults to 60 for each target. VNL_WARNINGS_AS_ERRORS=ON in the
+# environment (the test command sets it) makes compiler warnings errors. The corpus grows in
 # build/fuzz/corpus/TARGET (seeded from fuzz/seeds/TARGET); inputs that
 # fail are kept in build/fuzz/artifacts/. Exits non-zero when a target fails.
 set -euo pipefail
@@ -30,7 +31,7 @@ build="$root/build/fuzz"
 # loaded first.
 runtime="$(clang++ --print-runtime-dir)"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVNL_FUZZ=ON -DVNL_SANITIZE=ON -DVNL_BUILD_TESTS=OFF -DVNL_BUILD_EXAMPLES=OFF -DVNL_INSTALL=OFF \
+  -DVNL_FUZZ=ON -DVNL_SANITIZE=ON -DVNL_WARNINGS_AS_ERRORS="${VNL_WARNINGS_AS_ERRORS:-OFF}" -DVNL_BUILD_TESTS=OFF -DVNL_BUILD_EXAMPLES=OFF -DVNL_INSTALL=OFF \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   -DCMAKE_SHARED_LINKER_FLAGS="-shared-libasan -Wl,-rpath,$runtime" \
   -DCMAKE_EXE_LINKER_FLAGS="-shared-libasan -Wl,-rpath,$runtime" > /dev/null

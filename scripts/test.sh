@@ -7,11 +7,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 
 jobs="$(nproc)"
-"$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVNL_SANITIZE=ON
+# Every build of the test command treats a compiler warning as an error.
+export VNL_WARNINGS_AS_ERRORS=ON
+"$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNL_WARNINGS_AS_ERRORS=ON
+"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVNL_SANITIZE=ON -DVNL_WARNINGS_AS_ERRORS=ON
 # ThreadSanitizer: a build of its own holding only the load tests, whose threads it watches.
 cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNL_SANITIZE_THREAD=ON \
-  -DVNL_BUILD_EXAMPLES=OFF -DVNL_INSTALL=OFF
+  -DVNL_BUILD_EXAMPLES=OFF -DVNL_INSTALL=OFF -DVNL_WARNINGS_AS_ERRORS=ON
 cmake --build "$root/build/tsan" --parallel "$jobs" --target load_tests
 
 status=0

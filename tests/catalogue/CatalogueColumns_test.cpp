@@ -204,7 +204,9 @@ TEST_F(CatalogueColumnsTest, FallbackRunsOnlyForAnEmptyList) {
         std::vector<std::string> names;
         for (const MNormalColumn& column : columns) names.push_back(column.Name);
         EXPECT_EQ(names, c.names) << c.fallbackFilter;
-        if (!columns.empty()) EXPECT_EQ(columns.front().T_M_EntityModelID, model.ID);
+        if (!columns.empty()) {
+            EXPECT_EQ(columns.front().T_M_EntityModelID, model.ID);
+        }
     }
 
     // A list that holds records already gets only the versioned query.

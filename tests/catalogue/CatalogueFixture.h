@@ -21,9 +21,9 @@ namespace vnl::test {
 // the queries that contain one of the texts of failWhen with code 1 "boom".
 class RecordingStatement : public VarnelSpace::StatementI {
 public:
-    RecordingStatement(VarnelSpace::StatementI* inner, std::vector<std::string>& queries,
+    RecordingStatement(VarnelSpace::StatementI* real, std::vector<std::string>& queries,
                        const std::vector<std::string>& failWhen)
-        : inner(inner), _queries(queries), _failWhen(failWhen) {}
+        : inner(real), _queries(queries), _failWhen(failWhen) {}
 
     void setSql(std::string sql) override {
         _queries.push_back(sql);

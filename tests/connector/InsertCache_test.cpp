@@ -97,7 +97,9 @@ protected:
         ResultMsg cached = connection->executeSql(batch);
         ResultMsg expected = plainRun(batch);
         EXPECT_EQ(cached.code, expected.code) << batch;
-        if (expected.code != 0) EXPECT_EQ(cached.message, expected.message) << batch;
+        if (expected.code != 0) {
+            EXPECT_EQ(cached.message, expected.message) << batch;
+        }
         EXPECT_EQ(dump(reader), dump(plain)) << batch;
         return cached;
     }

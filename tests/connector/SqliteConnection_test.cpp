@@ -31,7 +31,7 @@ TEST(ConnProviderSqliteTest, CreatesAMissingFileAndReleasesTheConnection) {
 
 TEST(ConnProviderSqliteTest, PathsThatCannotBeOpenedGiveSqlitesCodeAndNoConnection) {
     std::filesystem::create_directory("folder");
-    for (const std::string path : {std::string("folder"), std::string("missing/x.db"),
+    for (const std::string& path : {std::string("folder"), std::string("missing/x.db"),
                                    std::string("ok.db\0tail", 10)}) {
         SCOPED_TRACE(path);
         ConnProviderSqlite provider(path);
@@ -81,7 +81,9 @@ TEST_F(ConnectorFixture, FailingStatementInTheMiddleKeepsNothing) {
     // Inside the caller's transaction, as a session runs it, and on its own.
     for (bool callerTransaction : {true, false}) {
         SCOPED_TRACE(callerTransaction);
-        if (callerTransaction) ASSERT_EQ(connection->beginTransaction(), 0);
+        if (callerTransaction) {
+            ASSERT_EQ(connection->beginTransaction(), 0);
+        }
         ResultMsg result = connection->executeSql(batch);
         EXPECT_EQ(result.code, SQLITE_ERROR);
         EXPECT_EQ(result.message, "no such table: Missing");
@@ -105,7 +107,9 @@ TEST_F(ConnectorFixture, TransactionStatementsInABatchAreRefusedAndNothingStays)
     for (bool callerTransaction : {true, false}) {
         for (const char* statement : statements) {
             SCOPED_TRACE(std::string(statement) + (callerTransaction ? " in a transaction" : ""));
-            if (callerTransaction) ASSERT_EQ(connection->beginTransaction(), 0);
+            if (callerTransaction) {
+            ASSERT_EQ(connection->beginTransaction(), 0);
+        }
             ResultMsg result = connection->executeSql("insert into T(name) values('a');" + std::string(statement) +
                                                       "insert into T(name) values('b');");
             EXPECT_NE(result.code, 0);

@@ -139,11 +139,11 @@ TEST_F(InstanceCreationTest, OnlyKeepSessionOneHandsOutTheSession) {
 }
 
 TEST_F(InstanceCreationTest, EarlyEndsLeaveTheFileAsFarAsItGot) {
-    int model = addModelVersion("Plant").ID;
+    int modelId = addModelVersion("Plant").ID;
     addModelVersion("Bare");
-    int good = addTable(model, "Good", "Good_1", 1);
+    int good = addTable(modelId, "Good", "Good_1", 1);
     addColumn(good, "A", "a", 1);
-    addTable(model, "Bad", "bad name", 1);  // not valid SQL as a table name
+    addTable(modelId, "Bad", "bad name", 1);  // not valid SQL as a table name
 
     struct Case {
         std::string name;
@@ -224,33 +224,33 @@ TEST_F(InstanceCreationTest, EmptyOrMissingInformationTableLeavesTheRecord) {
 
 TEST_F(InstanceCreationTest, RewriteReplacesRowOneAndLeavesTheManagerRecord) {
     addPlant();
-    VNLSession* session = createInstance("Plant", 1, "plant.db");
-    ASSERT_NE(session, nullptr);
-    InstanceDataManager manager(session, 0);
+    VNLSession* instanceSession = createInstance("Plant", 1, "plant.db");
+    ASSERT_NE(instanceSession, nullptr);
+    InstanceDataManager instance(instanceSession, 0);
     IEntityModel changed = plantInfo("moved.db");
     changed.Name = "O'Plant";
     changed.Version = 7;
     changed.isEncrypted = 0;
     changed.MProjectGUID = "g2";
-    ResultMsg result = manager.updateEntityModelInstanceInfo(changed);
+    ResultMsg result = instance.updateEntityModelInstanceInfo(changed);
     EXPECT_EQ(result.code, 0) << result.message;
     EXPECT_EQ(infoRows("plant.db"), (Rows{{"1", "O'Plant", "7", "待确定加密方案", "t", "d", "0",
                                           "moved.db", "g2", "3.1"}}));
-    EXPECT_EQ(manager.instanceInfo.Version, 0);
+    EXPECT_EQ(instance.instanceInfo.Version, 0);
 }
 
 TEST_F(InstanceCreationTest, WithoutASessionNothingIsDereferenced) {
-    InstanceDataManager manager(nullptr, 1);
+    InstanceDataManager instance(nullptr, 1);
     VNLSession* out = catalogue;
-    ResultMsg created = manager.createEntityModelInstance_Create(IEntityModel{}, out, 1);
+    ResultMsg created = instance.createEntityModelInstance_Create(IEntityModel{}, out, 1);
     EXPECT_EQ(created.code, 0);
     EXPECT_EQ(created.message, "_pSession = NULL !");
     EXPECT_EQ(out, catalogue);
-    ResultMsg updated = manager.updateEntityModelInstanceInfo(IEntityModel{});
+    ResultMsg updated = instance.updateEntityModelInstanceInfo(IEntityModel{});
     EXPECT_EQ(updated.code, 0);
     EXPECT_EQ(updated.message, "_pSession = NULL !");
     IEntityModel info;
-    ResultMsg read = manager.getEntityModelInstanceInfo(info);
+    ResultMsg read = instance.getEntityModelInstanceInfo(info);
     EXPECT_EQ(read.code, 1);
     EXPECT_EQ(read.message, "_pSession = NULL !");
 }

@@ -80,10 +80,10 @@ protected:
 
     // A session on an existing file, kept by the fixture.
     VarnelSpace::VNLSession* openSession(const std::string& path) {
-        VarnelSpace::VNLSession* session = nullptr;
-        EXPECT_EQ(service.createSession(path, session).code, 0);
-        if (session != nullptr) instanceSessions.push_back(session);
-        return session;
+        VarnelSpace::VNLSession* opened = nullptr;
+        EXPECT_EQ(service.createSession(path, opened).code, 0);
+        if (opened != nullptr) instanceSessions.push_back(opened);
+        return opened;
     }
 
     // Makes session a new instance file of the model version at path and

@@ -48,19 +48,19 @@ protected:
 
 TEST_F(MetadataCacheTest, LoadsTheVersionNamedInTheInformationRow) {
     const int catalogueFiles = openDescriptorsOn("VNLConfig.vnl");
-    InstanceDataManager manager(session, 1);
+    InstanceDataManager instance(session, 1);
     EXPECT_EQ(openDescriptorsOn("VNLConfig.vnl"), catalogueFiles);  // the second session is closed
 
-    EXPECT_EQ(manager.instanceInfo.Name, "Plant");
-    EXPECT_EQ(manager.instanceInfo.Version, 1);
-    EXPECT_EQ(manager.metaDataCache.ID, -1);
-    EXPECT_EQ(manager.metaDataCache.entityModel.Name, "Plant");
-    EXPECT_EQ(manager.metaDataCache.entityModel.Version, 1);
+    EXPECT_EQ(instance.instanceInfo.Name, "Plant");
+    EXPECT_EQ(instance.instanceInfo.Version, 1);
+    EXPECT_EQ(instance.metaDataCache.ID, -1);
+    EXPECT_EQ(instance.metaDataCache.entityModel.Name, "Plant");
+    EXPECT_EQ(instance.metaDataCache.entityModel.Version, 1);
     std::vector<std::string> tables;
-    for (const MTable& t : manager.metaDataCache.tableList) tables.push_back(t.innerName);
+    for (const MTable& t : instance.metaDataCache.tableList) tables.push_back(t.innerName);
     EXPECT_EQ(tables, (std::vector<std::string>{"Pump_1", "Valve_1"}));
     std::vector<std::string> columns;
-    for (const MNormalColumn& c : manager.metaDataCache.columnList) columns.push_back(c.innerName);
+    for (const MNormalColumn& c : instance.metaDataCache.columnList) columns.push_back(c.innerName);
     std::list<MNormalColumn> listed;
     metaData->getMNormalColumnListByEntityModelId(model, listed, 0);
     std::vector<std::string> catalogueOrder;
@@ -69,19 +69,19 @@ TEST_F(MetadataCacheTest, LoadsTheVersionNamedInTheInformationRow) {
     EXPECT_EQ(columns.size(), 3u);
 
     // A reload replaces the lists rather than adding to them.
-    EXPECT_EQ(manager.initialMetaDataCache().code, 0);
-    EXPECT_EQ(manager.metaDataCache.tableList.size(), 2u);
-    EXPECT_EQ(manager.metaDataCache.columnList.size(), 3u);
+    EXPECT_EQ(instance.initialMetaDataCache().code, 0);
+    EXPECT_EQ(instance.metaDataCache.tableList.size(), 2u);
+    EXPECT_EQ(instance.metaDataCache.columnList.size(), 3u);
 }
 
 TEST_F(MetadataCacheTest, CacheModeOtherThanOneLoadsNothing) {
-    InstanceDataManager manager(session, 2);
-    EXPECT_EQ(manager.instanceInfo.Name, "new entity model");
-    EXPECT_TRUE(manager.metaDataCache.tableList.empty());
+    InstanceDataManager instance(session, 2);
+    EXPECT_EQ(instance.instanceInfo.Name, "new entity model");
+    EXPECT_TRUE(instance.metaDataCache.tableList.empty());
 }
 
 TEST_F(MetadataCacheTest, TableLookups) {
-    InstanceDataManager manager(session, 1);
+    InstanceDataManager instance(session, 1);
     struct Case {
         std::string what;
         ResultMsg result;
@@ -90,13 +90,13 @@ TEST_F(MetadataCacheTest, TableLookups) {
     auto byId = [&](int id) {
         MTable t;
         t.ID = -5;
-        ResultMsg r = manager.getMTableCacheByID(id, t);
+        ResultMsg r = instance.getMTableCacheByID(id, t);
         return Case{"id " + std::to_string(id), r, t.ID};
     };
     auto byInner = [&](const std::string& name) {
         MTable t;
         t.ID = -5;
-        ResultMsg r = manager.getMTableCacheByInnerName(name, t);
+        ResultMsg r = instance.getMTableCacheByInnerName(name, t);
         return Case{"inner [" + name + "]", r, t.ID};
     };
     const std::vector<std::pair<Case, std::pair<int, std::string>>> cases = {
@@ -119,31 +119,31 @@ TEST_F(MetadataCacheTest, TableLookups) {
 }
 
 TEST_F(MetadataCacheTest, NameLookupsIgnoreCaseOfCatalogueNames) {
-    InstanceDataManager manager(session, 1);
+    InstanceDataManager instance(session, 1);
     std::string inner = "marker";
-    EXPECT_EQ(manager.getMTableInnerNameByName("VALVE", inner).code, 0);
+    EXPECT_EQ(instance.getMTableInnerNameByName("VALVE", inner).code, 0);
     EXPECT_EQ(inner, "Valve_1");
     inner = "marker";
-    manager.getMTableInnerNameByName("Pumps", inner);
+    instance.getMTableInnerNameByName("Pumps", inner);
     EXPECT_EQ(inner, "marker");
 
     std::string column = "marker";
-    EXPECT_EQ(manager.getMNormalColInnerNameByName("Pump_1", "lAbEl", column).code, 0);
+    EXPECT_EQ(instance.getMNormalColInnerNameByName("Pump_1", "lAbEl", column).code, 0);
     EXPECT_EQ(column, "label");
     // The table is named by its inner name, exactly; a column of another table does not count.
     column = "marker";
-    manager.getMNormalColInnerNameByName("pump_1", "label", column);
+    instance.getMNormalColInnerNameByName("pump_1", "label", column);
     EXPECT_EQ(column, "marker");
-    manager.getMNormalColInnerNameByName("Pump_1", "Open", column);
+    instance.getMNormalColInnerNameByName("Pump_1", "Open", column);
     EXPECT_EQ(column, "marker");
 }
 
 TEST_F(MetadataCacheTest, ColumnListsAreAppendedToNeverCleared) {
-    InstanceDataManager manager(session, 1);
+    InstanceDataManager instance(session, 1);
     std::vector<MNormalColumn> columns(1);
     columns[0].innerName = "already";
-    EXPECT_EQ(manager.getMNormalColumnListByTableID(pumpId, columns).code, 0);
-    EXPECT_EQ(manager.getMNormalColumnListByTableID(pumpId, columns).code, 0);
+    EXPECT_EQ(instance.getMNormalColumnListByTableID(pumpId, columns).code, 0);
+    EXPECT_EQ(instance.getMNormalColumnListByTableID(pumpId, columns).code, 0);
     std::vector<std::string> names;
     for (const MNormalColumn& c : columns) names.push_back(c.innerName);
     ASSERT_EQ(names.size(), 5u);
@@ -152,7 +152,7 @@ TEST_F(MetadataCacheTest, ColumnListsAreAppendedToNeverCleared) {
               std::vector<std::string>(names.begin() + 3, names.end()));
     EXPECT_EQ(std::set<std::string>(names.begin() + 1, names.end()), (std::set<std::string>{"flow", "label"}));
 
-    ResultMsg bad = manager.getMNormalColumnListByTableID(0, columns);
+    ResultMsg bad = instance.getMNormalColumnListByTableID(0, columns);
     EXPECT_EQ(bad.code, 0);
     EXPECT_EQ(bad.message, " tableId <=0 ");
     EXPECT_EQ(columns.size(), 5u);
@@ -189,11 +189,11 @@ TEST_F(MetadataCacheTest, NeedsASessionMadeByAService) {
     ASSERT_EQ(provider.createConnection(&connection), 0);
     {
         VNLSession bare(connection);
-        InstanceDataManager manager(&bare, 0);
-        loaded = manager.initialMetaDataCache();
+        InstanceDataManager instance(&bare, 0);
+        loaded = instance.initialMetaDataCache();
         EXPECT_EQ(loaded.code, 1);
-        EXPECT_EQ(manager.instanceInfo.Name, "Plant");
-        EXPECT_TRUE(manager.metaDataCache.tableList.empty());
+        EXPECT_EQ(instance.instanceInfo.Name, "Plant");
+        EXPECT_TRUE(instance.metaDataCache.tableList.empty());
     }
     provider.releaseConnection(connection);
 }
@@ -206,12 +206,12 @@ TEST_F(MetadataCacheTest, AModelNamedOutsideAsciiIsFoundFromItsInformationRow) {
     EXPECT_EQ(vnl::test::queryFile("chinese.db", "select name from T_I_EntityModelInstanceInfo"),
               (vnl::test::Rows{{StringHelper::GBKToUTF8("泵站")}}));
 
-    InstanceDataManager manager(chinese.session, 1);
-    EXPECT_EQ(manager.instanceInfo.Name, StringHelper::GBKToUTF8("泵站"));
-    EXPECT_EQ(manager.metaDataCache.entityModel.ID, chinese.modelId);
-    ASSERT_EQ(manager.metaDataCache.tableList.size(), 1u);
-    EXPECT_EQ(manager.metaDataCache.tableList.front().innerName, "Tank_1");
-    EXPECT_EQ(manager.metaDataCache.columnList.size(), 1u);
+    InstanceDataManager instance(chinese.session, 1);
+    EXPECT_EQ(instance.instanceInfo.Name, StringHelper::GBKToUTF8("泵站"));
+    EXPECT_EQ(instance.metaDataCache.entityModel.ID, chinese.modelId);
+    ASSERT_EQ(instance.metaDataCache.tableList.size(), 1u);
+    EXPECT_EQ(instance.metaDataCache.tableList.front().innerName, "Tank_1");
+    EXPECT_EQ(instance.metaDataCache.columnList.size(), 1u);
 }
 
 TEST_F(MetadataCacheTest, LookupsByNameMatchNamesOutsideAscii) {
