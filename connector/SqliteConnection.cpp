@@ -81,6 +81,8 @@ ResultMsg SqliteConnection::rollbackIfOpen() {
 
 int SqliteConnection::beginTransaction() { return begin().code; }
 
+ResultMsg SqliteConnection::beginTransactionResult() { return begin(); }
+
 int SqliteConnection::commitTransaction() { return commit().code; }
 
 int SqliteConnection::rollbackTransaction() { return rollbackIfOpen().code; }
@@ -112,9 +114,12 @@ ResultMsg SqliteConnection::runBatch(const char* sql) {
         ~BindingsRelease() { cache.releaseBindings(); }
     } release{_cache};
 
-    // Only the last statement's first row is used, so every statement is
-    // stepped to its first row at most: a batch of inserts each followed by
-    // a query over the whole table stays linear.
+    // Every statement runs to completion, so that an error a later row
+    // raises is reported; only the last statement's first row is kept. The
+    // statements the cache runs are stepped once: the inserts of row writes,
+    // which one step completes, and the row-id query after them, whose first
+    // row is its answer. A batch of inserts each followed by that query over
+    // the whole table so stays linear.
     ResultMsg result;
     std::string lastValue;
     bool lastHadRow = false;
@@ -135,13 +140,16 @@ ResultMsg SqliteConnection::runBatch(const char* sql) {
             statement = owned.get();
         }
         int rc = sqlite3_step(statement);
-        result = check(_db.get(), rc);
         lastHadRow = rc == SQLITE_ROW;
         if (lastHadRow) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
             lastValue.assign(text != nullptr ? text : "",
                              text != nullptr ? static_cast<size_t>(sqlite3_column_bytes(statement, 0)) : 0);
         }
+        if (owned) {
+            while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
+        }
+        result = check(_db.get(), rc);
         // A cached statement is kept for the next use; its error was read above.
         if (!owned) sqlite3_reset(statement);
         if (result.code != 0) return result;

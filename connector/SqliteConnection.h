@@ -21,6 +21,7 @@ public:
     // lock. The transaction's waits for locks, at its begin, in its
     // statements and at its COMMIT, share that one timeout.
     int beginTransaction() override;
+    ResultMsg beginTransactionResult() override;
     // Retries a COMMIT that meets a lock until the transaction's timeout has
     // passed; the transaction stays open when it still fails. 0 when none is open.
     int commitTransaction() override;

@@ -82,22 +82,30 @@ ResultMsg VNLSession::commit() {
     batch.swap(_pendingSql);
     const std::string_view sql = batch.view();
 
-    _pConnection->beginTransaction();
+    // A begin that failed (another connection holds the file past the busy
+    // timeout) runs nothing: running the batch anyway would wait for the
+    // same lock a second time inside a transaction of the connector's own.
+    const ResultMsg begun = _pConnection->beginTransactionResult();
     std::cout.write(sql.data(), static_cast<std::streamsize>(sql.size()));
     std::cout << std::endl;
 
-    // Read in place: a bulk batch is not held twice.
-    result = _pConnection->executeSqlInPlace(batch.c_str(), batch.size());
-    if (result.code == 0) {
-        // A batch whose COMMIT fails is not stored: report it rather than success.
-        int committed = _pConnection->commitTransaction();
-        if (committed != 0) {
-            _pConnection->rollbackTransaction();
-            result.code = committed;
-            result.message = "commitTransaction() 失败";
-        }
+    if (begun.code != 0) {
+        result = begun;
+        if (result.message.empty()) result.message = "beginTransaction() 失败";
     } else {
-        _pConnection->rollbackTransaction();
+        // Read in place: a bulk batch is not held twice.
+        result = _pConnection->executeSqlInPlace(batch.c_str(), batch.size());
+        if (result.code == 0) {
+            // A batch whose COMMIT fails is not stored: report it rather than success.
+            int committed = _pConnection->commitTransaction();
+            if (committed != 0) {
+                _pConnection->rollbackTransaction();
+                result.code = committed;
+                result.message = "commitTransaction() 失败";
+            }
+        } else {
+            _pConnection->rollbackTransaction();
+        }
     }
     _state = 2;
 

@@ -69,6 +69,10 @@ public:
     virtual ResultMsg executeSqlInPlace(const char* sql, std::size_t size) {
         return executeSql(std::string(sql, size));
     }
+    // Begins a transaction as beginTransaction does, with the failure's
+    // message beside its code. The default carries beginTransaction's code
+    // and no message.
+    virtual ResultMsg beginTransactionResult() { return ResultMsg{beginTransaction(), ""}; }
 };
 
 class SQLITEVNI_API ConnProviderSqlite {

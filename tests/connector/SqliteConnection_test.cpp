@@ -92,6 +92,21 @@ TEST_F(ConnectorFixture, FailingStatementInTheMiddleKeepsNothing) {
     }
 }
 
+TEST_F(ConnectorFixture, AnErrorALaterRowOfAQueryRaisesFailsTheBatch) {
+    ASSERT_EQ(connection->executeSql("create table X(x integer); insert into X values(1), (-9223372036854775808);")
+                  .code,
+              0);
+    // The first row reads well; the second overflows. Wherever the query stands, the batch fails.
+    for (const char* batch : {"select abs(x) from X order by rowid; insert into T(name) values('a');",
+                              "insert into T(name) values('a'); select abs(x) from X order by rowid;"}) {
+        SCOPED_TRACE(batch);
+        ResultMsg result = connection->executeSql(batch);
+        EXPECT_EQ(result.code, SQLITE_ERROR);
+        EXPECT_EQ(result.message, "integer overflow");
+        EXPECT_EQ(names(), Names{});
+    }
+}
+
 TEST_F(ConnectorFixture, ConstraintFailureReportsSqlitesCode) {
     ResultMsg result = connection->executeSql("insert into T values(1, 'a'); insert into T values(1, 'b');");
     EXPECT_EQ(result.code, SQLITE_CONSTRAINT);
@@ -223,8 +238,7 @@ TEST_F(ConnectorFixture, BeginFailsCleanlyWhenTheLockIsHeldPastTheTimeout) {
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
     EXPECT_EQ(connection->beginTransaction(), SQLITE_BUSY);
     ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
-    // With no transaction open the batch runs in one of its own, as a
-    // session's does after its begin failed.
+    // With no transaction open the batch runs in one of its own.
     EXPECT_EQ(connection->executeSql("insert into T(name) values('a');").code, 0);
     EXPECT_EQ(connection->commitTransaction(), 0);
     EXPECT_EQ(names(), Names{"a"});

@@ -131,6 +131,57 @@ TEST_F(VNLSessionTest, FailingBatchRollsBackEverythingAndLeavesSessionIdle) {
     EXPECT_NE(log.find("[ERROR Pos]: VNLSession::commit():" + batch), std::string::npos) << log;
 }
 
+// A connection whose begin fails as a busy file's does, recording what the
+// session asks of it; with a message, or as a connector that gives none.
+class BusyConnection final : public ConnectionI {
+public:
+    explicit BusyConnection(bool withMessage) : _withMessage(withMessage) {}
+    int createStatement(StatementI**) override { return 1; }
+    void releaseStatement(StatementI*) override {}
+    int beginTransaction() override {
+        calls.push_back("begin");
+        return 5;  // SQLITE_BUSY
+    }
+    ResultMsg beginTransactionResult() override {
+        if (!_withMessage) return ConnectionI::beginTransactionResult();
+        calls.push_back("begin");
+        return ResultMsg{5, "database is locked"};
+    }
+    int commitTransaction() override {
+        calls.push_back("commit");
+        return 0;
+    }
+    int rollbackTransaction() override {
+        calls.push_back("rollback");
+        return 0;
+    }
+    ResultMsg executeSql(std::string) override {
+        calls.push_back("execute");
+        return ResultMsg{5, "database is locked"};
+    }
+    std::vector<std::string> calls;
+
+private:
+    bool _withMessage;
+};
+
+TEST(VNLSessionBusyTest, CommitWhoseBeginFailsRunsNothingAndDiscardsTheBatch) {
+    for (bool withMessage : {true, false}) {
+        SCOPED_TRACE(withMessage);
+        BusyConnection connection(withMessage);
+        VNLSession session(&connection);
+        session.addSqlStr("insert into T(a) values(1);");
+        ResultMsg result = vnl::test::quietly([&] { return session.commit(); });
+        EXPECT_EQ(result.code, 5);
+        EXPECT_EQ(result.message, std::string(withMessage ? "database is locked" : "beginTransaction() 失败") +
+                                      " SQL:insert into T(a) values(1);");
+        // The busy timeout is met once, by the begin; nothing runs and nothing is rolled back.
+        EXPECT_EQ(connection.calls, std::vector<std::string>{"begin"});
+        EXPECT_EQ(session.state(), 2);
+        EXPECT_EQ(session.pendingSql(), "");
+    }
+}
+
 TEST_F(VNLSessionTest, ManyThousandsOfStatementsRunInOneCommit) {
     session->addSqlStr("CREATE TABLE T(a integer);");
     ASSERT_EQ(session->commit().code, 0);
