@@ -14,3 +14,5 @@ echo "== vnl models"
 "$vnl" models
 echo "== vnl info pump_station.db"
 "$vnl" info pump_station.db
+echo "== vnl check pump_station.db"
+"$vnl" check pump_station.db

@@ -107,7 +107,7 @@ TEST_F(CatalogueCommands, BadArgumentsGetAMessageAndTheirExitCode) {
 TEST_F(CatalogueCommands, EveryCommandExplainsItselfWithAnExample) {
     const ToolRun top = runVnl({"--help"});
     EXPECT_EQ(top.exitCode, 0);
-    for (const char* command : {"models", "tables", "diff", "create", "info", "rows"}) {
+    for (const char* command : {"models", "tables", "diff", "create", "info", "check", "plan", "upgrade", "rows"}) {
         EXPECT_NE(top.out.find(command), std::string::npos) << top.out;
         const ToolRun help = runVnl({command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << described(help);

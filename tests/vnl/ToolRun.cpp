@@ -16,7 +16,7 @@ namespace vnl::test {
 namespace {
 
 #ifdef _WIN32
-std::string quoted(const std::string& arg) {
+std::string shellQuoted(const std::string& arg) {
     std::string q = "\"";
     for (char c : arg) {
         if (c == '"') q += '\\';
@@ -27,7 +27,7 @@ std::string quoted(const std::string& arg) {
 int exitCodeOf(int status) { return status; }
 const char* kNullInput = "NUL";
 #else
-std::string quoted(const std::string& arg) {
+std::string shellQuoted(const std::string& arg) {
     std::string q = "'";
     for (char c : arg) {
         if (c == '\'') {
@@ -67,16 +67,39 @@ ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder) 
 #ifndef _WIN32
     command = "LC_ALL=C.UTF-8 ";
 #endif
-    if (!folder.empty()) command = "cd " + quoted(folder) + " && " + command;
-    command += quoted(VNL_TOOL_PATH);
-    for (const std::string& arg : args) command += " " + quoted(arg);
-    command += std::string(" <") + kNullInput + " >" + quoted(outPath) + " 2>" + quoted(errPath);
+    if (!folder.empty()) command = "cd " + shellQuoted(folder) + " && " + command;
+    command += shellQuoted(VNL_TOOL_PATH);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    command += std::string(" <") + kNullInput + " >" + shellQuoted(outPath) + " 2>" + shellQuoted(errPath);
     ToolRun run;
     run.exitCode = exitCodeOf(std::system(command.c_str()));
     run.out = fileBytes(outPath);
     run.err = fileBytes(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
+    return run;
+}
+
+ToolRun runVnlOnTerminal(const std::vector<std::string>& args) {
+    ToolRun run;
+#ifndef _WIN32
+    if (std::system("command -v script >/dev/null 2>&1") != 0) return run;
+    std::string inner = "LC_ALL=C.UTF-8 " + shellQuoted(VNL_TOOL_PATH);
+    for (const std::string& arg : args) inner += " " + shellQuoted(arg);
+    const std::string outPath = testDirectory() + "/.vnl_terminal";
+    const std::string command = "script -qec " + shellQuoted(inner) + " /dev/null <" + kNullInput + " >" + shellQuoted(outPath);
+    run.exitCode = exitCodeOf(std::system(command.c_str()));
+    run.out = fileBytes(outPath);
+    std::remove(outPath.c_str());
+    // The terminal ends its lines with a carriage return too.
+    std::string lines;
+    for (char c : run.out) {
+        if (c != '\r') lines += c;
+    }
+    run.out = lines;
+#else
+    (void)args;
+#endif
     return run;
 }
 

@@ -22,6 +22,11 @@ struct ToolRun {
 // under the C.UTF-8 locale.
 ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder = "");
 
+// The same with standard output on a terminal (a pseudo-terminal made by
+// script(1)); standard error joins the output there. exitCode is -1 when no
+// terminal can be made.
+ToolRun runVnlOnTerminal(const std::vector<std::string>& args);
+
 // The whole content of a file ("" when it cannot be read).
 std::string fileBytes(const std::string& path);
 

@@ -16,6 +16,11 @@ int runTables(Workspace& work, const std::string& model, int version);
 int runDiff(Workspace& work, const std::string& model, int from, int to);
 int runCreate(Workspace& work, const std::string& model, int version, const std::string& file);
 int runInfo(Workspace& work, const std::string& file);
+// Exit 1 when the file differs from its version.
+int runCheck(Workspace& work, const std::string& file);
+int runPlan(Workspace& work, const std::string& file, int version);
+// verbose passes the library's prints on while the upgrade runs.
+int runUpgrade(Workspace& work, const std::string& file, int version, bool verbose);
 
 struct RowsOptions {
     std::string file;

@@ -27,6 +27,8 @@ void Output::text(const std::string& utf8) {
     std::fwrite(bytes.data(), 1, bytes.size(), _stream);
 }
 
+void Output::bytes(const std::string& raw) { std::fwrite(raw.data(), 1, raw.size(), _stream); }
+
 std::string Output::jsonText(const Json& value) const {
     // Names that are not valid UTF-8 are replaced rather than refused; a
     // terminal that is not UTF-8 gets every other character escaped.

@@ -38,6 +38,8 @@ public:
     void line(const std::string& utf8);
     // Text without a line end, written at once.
     void text(const std::string& utf8);
+    // Bytes passed on as they came (the library's own prints).
+    void bytes(const std::string& raw);
     // A whole JSON document, or a piece of one streamed by hand.
     void document(const Json& value);
     std::string jsonText(const Json& value) const;

@@ -104,11 +104,15 @@ std::string convert(const std::string& text, const char* from, const char* to) {
 
 #endif
 
+// Read at start, before standard output is diverted.
+bool g_stdoutIsTerminal = false;
+
 }  // namespace
 
 #ifdef _WIN32
 
 void initialiseTerminal() {
+    g_stdoutIsTerminal = _isatty(1) != 0;
     g_inputCodePage = GetACP();
     DWORD mode = 0;
     const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
@@ -121,11 +125,12 @@ bool outputIsUtf8() { return g_outputCodePage == CP_UTF8; }
 std::string libraryPath(const std::string& argument) {
     return VarnelSpace::StringHelper::UTF8ToGBK(argumentToUtf8(argument));
 }
-bool stdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+bool stdoutIsTerminal() { return g_stdoutIsTerminal; }
 
 #else
 
 void initialiseTerminal() {
+    g_stdoutIsTerminal = ::isatty(STDOUT_FILENO) != 0;
     std::setlocale(LC_ALL, "");
     const std::string codeSet = nl_langinfo(CODESET);
     // The C locale names plain ASCII; its terminals are UTF-8 in practice,
@@ -143,7 +148,7 @@ std::string utf8ToOutput(const std::string& utf8) {
 }
 bool outputIsUtf8() { return g_codeSet == "UTF-8"; }
 std::string libraryPath(const std::string& argument) { return argument; }
-bool stdoutIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
+bool stdoutIsTerminal() { return g_stdoutIsTerminal; }
 
 #endif
 

@@ -9,7 +9,8 @@
 
 namespace vnl::tool {
 
-// Reads the locale's code set once, before any conversion.
+// Reads the locale's code set and whether standard output is a terminal,
+// once, before any conversion or diversion.
 void initialiseTerminal();
 
 // Text between the terminal's encoding and UTF-8; what cannot be converted
@@ -23,6 +24,7 @@ bool outputIsUtf8();
 // GBK on Windows, where the library maps GBK paths to the system's names.
 std::string libraryPath(const std::string& argument);
 
+// Whether standard output was a terminal when the tool started.
 bool stdoutIsTerminal();
 
 // The tool's own standard output: stream() writes to the real standard

@@ -91,6 +91,27 @@ int main(int argc, char** argv) {
     info->add_option("FILE", file, "an instance file")->required();
     commands.push_back({info, [&](Workspace& work) { return runInfo(work, file); }});
 
+    CLI::App* check = addCommand(app, "check",
+                                 "compares the file's schema with its version in the catalogue; exit 1 when "
+                                 "they differ",
+                                 "vnl check pump_station.db");
+    check->add_option("FILE", file, "an instance file")->required();
+    commands.push_back({check, [&](Workspace& work) { return runCheck(work, file); }});
+
+    CLI::App* plan = addCommand(app, "plan", "what an upgrade to VERSION would do, step by step, with its SQL; "
+                                             "changes nothing",
+                                "vnl plan pump_station.db 2");
+    plan->add_option("FILE", file, "an instance file")->required();
+    plan->add_option("VERSION", version, "the version to upgrade to")->required();
+    commands.push_back({plan, [&](Workspace& work) { return runPlan(work, file, version); }});
+
+    CLI::App* upgrade = addCommand(app, "upgrade", "upgrades the file to VERSION and reports each step (a "
+                                                   "progress line per step on a terminal)",
+                                   "vnl upgrade pump_station.db 2");
+    upgrade->add_option("FILE", file, "an instance file")->required();
+    upgrade->add_option("VERSION", version, "the version to upgrade to")->required();
+    commands.push_back({upgrade, [&](Workspace& work) { return runUpgrade(work, file, version, global.verbose); }});
+
     RowsOptions rowsOptions;
     CLI::App* rows = addCommand(app, "rows", "the rows of one table; blob cells show their count of doubles",
                                 "vnl rows pump_station.db Pump --columns Name,Flow --where Flow '>' 5 "

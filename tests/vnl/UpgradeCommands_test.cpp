@@ -1,0 +1,158 @@
+// vnl check, plan and upgrade, on fresh files and on an interrupted upgrade's leftovers.
+
+#include <filesystem>
+
+#include "support/SqliteProbe.h"
+#include "vnl/ToolFixture.h"
+
+namespace vnl::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class UpgradeCommands : public ToolFixture {
+protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        makeInstance(1, "pumps.db");
+        addVersion2();
+    }
+
+    Json plan(const std::string& file, const std::string& version) {
+        const ToolRun run = runVnl({"--json", "plan", file, version});
+        EXPECT_EQ(run.exitCode, 0) << described(run);
+        return run.json();
+    }
+
+    static std::vector<std::string> actions(const Json& doc) {
+        std::vector<std::string> found;
+        for (const Json& step : doc["steps"]) {
+            found.push_back(step["action"].get<std::string>() + " " + step["table"].get<std::string>() +
+                            (step["column"] == "" ? "" : "." + step["column"].get<std::string>()));
+        }
+        return found;
+    }
+};
+
+TEST_F(UpgradeCommands, PlanShowsTheStepsWithTheirSqlAndChangesNothing) {
+    const std::string before = fileBytes("pumps.db");
+    const Json doc = plan("pumps.db", "2");
+    EXPECT_EQ(doc["from"], 1);
+    EXPECT_EQ(doc["to"], 2);
+    EXPECT_EQ(actions(doc), (std::vector<std::string>{"create table Valve", "add column Pump.Head",
+                                                      "record version T_I_EntityModelInstanceInfo"}));
+    EXPECT_EQ(doc["steps"][1]["sql"], "alter table Pump add column Head real(256,3);");
+
+    const ToolRun human = runVnl({"plan", "pumps.db", "2"});
+    ASSERT_EQ(human.exitCode, 0) << described(human);
+    EXPECT_NE(human.out.find("  2. add column Pump.Head\n     alter table Pump add column Head real(256,3);\n"),
+              std::string::npos)
+        << human.out;
+    EXPECT_NE(human.out.find("  3. record version 2 in T_I_EntityModelInstanceInfo\n"), std::string::npos)
+        << human.out;
+
+    const ToolRun same = runVnl({"plan", "pumps.db", "1"});
+    EXPECT_EQ(same.exitCode, 0) << described(same);
+    EXPECT_NE(same.out.find("nothing to do"), std::string::npos) << same.out;
+    EXPECT_EQ(fileBytes("pumps.db"), before);
+}
+
+TEST_F(UpgradeCommands, UpgradeReportsEachStepAndTheFileThenChecksClean) {
+    ASSERT_EQ(runVnl({"check", "pumps.db"}).exitCode, 0);
+    const ToolRun run = runVnl({"upgrade", "pumps.db", "2"});
+    ASSERT_EQ(run.exitCode, 0) << described(run);
+    // Not a terminal: the report and nothing else.
+    EXPECT_EQ(run.out, "upgraded " + path("pumps.db") +
+                           u8": 泵站 version 1 -> 2, 3 steps\n"
+                           "  1. create table Valve\n"
+                           "  2. add column Pump.Head\n"
+                           "  3. record version 2 in T_I_EntityModelInstanceInfo\n");
+
+    const ToolRun check = runVnl({"--json", "check", "pumps.db"});
+    EXPECT_EQ(check.exitCode, 0) << described(check);
+    const Json doc = check.json();
+    EXPECT_EQ(doc["version"], 2);
+    EXPECT_EQ(doc["differences"], Json::array());
+    EXPECT_EQ(queryFile("pumps.db", "SELECT count(*) FROM Pump"), (Rows{{"3"}}));
+}
+
+TEST_F(UpgradeCommands, OnATerminalEachStepGetsAProgressLine) {
+    const ToolRun run = runVnlOnTerminal({"upgrade", "pumps.db", "2"});
+    if (run.exitCode == -1) GTEST_SKIP() << "no pseudo-terminal (script) on this machine";
+    ASSERT_EQ(run.exitCode, 0) << described(run);
+    const std::string progress = "[1/3] create table Valve\n"
+                                 "[2/3] add column Pump.Head\n"
+                                 "[3/3] record version 2 in T_I_EntityModelInstanceInfo\n"
+                                 "upgraded ";
+    EXPECT_EQ(run.out.substr(0, progress.size()), progress) << run.out;
+}
+
+TEST_F(UpgradeCommands, AnInterruptedUpgradesLeftoverIsShownAdoptedAndFinished) {
+    // The upgrade's first statement alone, as a process killed after it leaves the file.
+    const Json first = plan("pumps.db", "2");
+    execFile("pumps.db", first["steps"][0]["sql"].get<std::string>());
+
+    const ToolRun check = runVnl({"--json", "check", "pumps.db"});
+    EXPECT_EQ(check.exitCode, 1) << described(check);
+    const Json differences = check.json()["differences"];
+    ASSERT_EQ(differences.size(), 1u) << differences.dump();
+    EXPECT_EQ(differences[0]["difference"], "table the version lacks");
+    EXPECT_EQ(differences[0]["table"], "Valve");
+    const ToolRun human = runVnl({"check", "pumps.db"});
+    EXPECT_EQ(human.exitCode, 1);
+    EXPECT_NE(human.out.find(u8"differs from 泵站 version 1: 1 difference"), std::string::npos) << human.out;
+
+    EXPECT_EQ(actions(plan("pumps.db", "2")),
+              (std::vector<std::string>{"adopt table Valve", "add column Pump.Head",
+                                        "record version T_I_EntityModelInstanceInfo"}));
+    const ToolRun upgrade = runVnl({"upgrade", "pumps.db", "2"});
+    EXPECT_EQ(upgrade.exitCode, 0) << described(upgrade);
+    EXPECT_NE(upgrade.out.find("  1. adopt table Valve\n"), std::string::npos) << upgrade.out;
+    EXPECT_EQ(runVnl({"check", "pumps.db"}).exitCode, 0);
+}
+
+TEST_F(UpgradeCommands, ALeftoverThatDiffersStopsPlanAndUpgradeAndChangesNothing) {
+    execFile("pumps.db", "CREATE TABLE Valve (ID INTEGER PRIMARY KEY, Other text);");
+    const std::string before = fileBytes("pumps.db");
+    for (const char* command : {"plan", "upgrade"}) {
+        const ToolRun run = runVnl({command, "pumps.db", "2"});
+        EXPECT_EQ(run.exitCode, 1) << described(run);
+        EXPECT_NE(run.err.find("code 1: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Valve"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(fileBytes("pumps.db"), before);
+    const ToolRun check = runVnl({"--json", "check", "pumps.db"});
+    EXPECT_EQ(check.exitCode, 1) << described(check);
+}
+
+TEST_F(UpgradeCommands, MissingVersionsFilesAndCataloguesAreReported) {
+    const std::string before = fileBytes("pumps.db");
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"plan", "pumps.db", "9"}, "planning the upgrade of "},
+        {{"upgrade", "pumps.db", "9"}, "planning the upgrade of "},
+        {{"check", "gone.db"}, "no such file: "},
+        {{"upgrade", "gone.db", "2"}, "no such file: "},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runVnl(c.args);
+        EXPECT_EQ(run.exitCode, 1) << described(run);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << described(run);
+    }
+    EXPECT_EQ(fileBytes("pumps.db"), before);
+    EXPECT_FALSE(std::filesystem::exists("gone.db"));
+
+    // Without the catalogue there is nothing to check against, and none is made.
+    std::filesystem::create_directory("alone");
+    std::filesystem::copy_file("pumps.db", "alone/pumps.db");
+    const ToolRun alone = runVnl({"check", "pumps.db"}, path("alone"));
+    EXPECT_EQ(alone.exitCode, 1) << described(alone);
+    EXPECT_NE(alone.err.find("no catalogue: "), std::string::npos) << alone.err;
+    EXPECT_FALSE(std::filesystem::exists("alone/VNLConfig.vnl"));
+}
+
+}  // namespace
+}  // namespace vnl::test
