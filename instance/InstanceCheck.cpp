@@ -1,6 +1,9 @@
 // Compares an instance file's schema, as SQLite records it, with the
-// metadata of the model version its information row names.
+// metadata of the model version its information row names. Tables and
+// columns that an earlier version of the model had are not reported: the
+// upgrade is additive and keeps what a later version retired.
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <vector>
@@ -109,6 +112,51 @@ private:
     std::list<ISchemaDifference>& _differences;
 };
 
+// Inner names of every table, and of every column as "table.column", that an
+// earlier version of the model had: an upgrade adds and never drops, so a
+// file upgraded past a version that retired them keeps them.
+struct EarlierParts {
+    std::set<std::string> tables;
+    std::set<std::pair<std::string, std::string>> columns;
+
+    bool has(const ISchemaDifference& d) const {
+        using vnl::instance::sameSqlName;
+        if (d.kind == 4) {
+            for (const std::string& t : tables) if (sameSqlName(t, d.tableName)) return true;
+        } else if (d.kind == 5) {
+            for (const auto& c : columns) {
+                if (sameSqlName(c.first, d.tableName) && sameSqlName(c.second, d.columnName)) return true;
+            }
+        }
+        return false;
+    }
+};
+
+ResultMsg readEarlierParts(MetaDataManager& reader, const IEntityModel& recorded, const std::string& modelName,
+                           EarlierParts& parts) {
+    std::list<MEntityModel> models;
+    ResultMsg listed = reader.getEntityModelList(models);
+    if (listed.code != 0) return ResultMsg{listed.code, "读取目录失败：" + listed.message};
+    for (const MEntityModel& model : models) {
+        if (model.Name != recorded.Name || model.Version >= recorded.Version) continue;
+        MMetaDataSet earlier;
+        ResultMsg snapshot = reader.getMetaDataByVersion(model.Version, modelName, earlier);
+        if (snapshot.code != 0) return ResultMsg{snapshot.code, "读取目录失败：" + snapshot.message};
+        for (const MTable& table : earlier.tableList) {
+            const std::string tableName = declaredName(table.innerName, table.Name);
+            parts.tables.insert(tableName);
+            for (const MNormalColumn& column : earlier.columnList) {
+                if (column.T_M_EntityTableID == table.ID) {
+                    parts.columns.emplace(tableName, declaredName(column.innerName, column.Name));
+                }
+            }
+        }
+    }
+    return ResultMsg{};
+}
+
+bool namesWhatTheVersionLacks(const ISchemaDifference& d) { return d.kind == 4 || d.kind == 5; }
+
 bool describes(const MMetaDataSet& metaData, const IEntityModel& recorded) {
     return metaData.entityModel.ID > 0 && metaData.entityModel.Version == recorded.Version &&
            metaData.entityModel.Name == recorded.Name;
@@ -154,7 +202,21 @@ ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& diffe
     std::vector<FileTable> file;
     ResultMsg schema = vnl::instance::readFileSchema(_pSession, file);
     if (schema.code != 0) return schema;
-    SchemaComparison(*version, file, differences).run();
+    std::list<ISchemaDifference> found;
+    SchemaComparison(*version, file, found).run();
+
+    // Parts the version lacks may be ones an earlier version retired; the
+    // catalogue is read for them only when there are such parts.
+    if (std::any_of(found.begin(), found.end(), namesWhatTheVersionLacks)) {
+        EarlierParts earlier;
+        const std::string modelName = StringHelper::UTF8ToGBK(recorded.Name);
+        ResultMsg earlierRead = vnl::instance::withCatalogue(_pSession, [&](MetaDataManager& reader) {
+            return readEarlierParts(reader, recorded, modelName, earlier);
+        });
+        if (earlierRead.code != 0) return earlierRead;
+        found.remove_if([&](const ISchemaDifference& d) { return earlier.has(d); });
+    }
+    differences.splice(differences.end(), found);
     return ResultMsg{};
 }
 

@@ -32,11 +32,8 @@ std::vector<std::string> checked(InstanceDataManager& manager, ResultMsg* result
 
 TEST_F(InstanceCheckTest, FilesFreshFromCreationOrFromAnUpgradeCheckClean) {
     // Every column kind, blobs both in new tables and added to an existing
-    // one. (Old is kept: an upgrade leaves a table the version dropped, and
-    // the check lists it as one the version lacks.)
-    MTable old;
-    manager->getMTableCacheByInnerName("Old_1", old);
-    linkTable(old.ID, v2);
+    // one. Old is not in version 2: the upgrade keeps it, and the check
+    // knows it from version 1.
     const int valve = addTable(v2, "Valve", "Valve_2", 2);
     const int kinds[] = {1, 2, 3, 4, 5, 6, -1};
     for (int kind : kinds) {
@@ -55,6 +52,28 @@ TEST_F(InstanceCheckTest, FilesFreshFromCreationOrFromAnUpgradeCheckClean) {
     // The first manager's cache still follows version 1; the check follows the file.
     ASSERT_EQ(manager->metaDataCache.entityModel.Version, 1);
     EXPECT_EQ(checked(*manager), std::vector<std::string>{});
+}
+
+TEST_F(InstanceCheckTest, PartsAnEarlierVersionRetiredAreKeptWithoutComplaint) {
+    // Version 2 drops Old and retires Pump's label; the upgrade keeps both.
+    std::vector<MNormalColumn> pumpColumns;
+    manager->getMNormalColumnListByTableID(pumpId, pumpColumns);
+    int labelId = 0;
+    for (const MNormalColumn& c : pumpColumns) {
+        if (c.innerName == "label") labelId = c.ID;
+    }
+    ASSERT_GT(labelId, 0);
+    ASSERT_EQ(metaData->delMNormalColumnById(labelId, v2).code, 0);
+    const int other = addModelVersion("Other").ID;
+    addColumn(addTable(other, "Other", "Other_1", 1), "Y", "y", 1);
+
+    InstanceDataManager upgrader(openSession("plant.db"), 1);
+    ASSERT_EQ(quietly([&] { return upgrader.upgradeVersion(2); }).code, 0);
+    EXPECT_EQ(checked(upgrader), std::vector<std::string>{});
+
+    // What another model had is still foreign to this file.
+    vnl::test::execFile("plant.db", "create table Other_1(ID integer primary key, y integer(3));");
+    EXPECT_EQ(checked(upgrader), std::vector<std::string>{"4 Other_1. /"});
 }
 
 TEST_F(InstanceCheckTest, DifferencesAreListedByKind) {
