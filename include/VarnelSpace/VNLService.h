@@ -2,7 +2,7 @@
 
 // The entry object, sessions on database files, and the session holder.
 
-#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -68,39 +68,19 @@ public:
     const std::string& databasePath() const { return _databasePath; }
     // 2 = nothing pending, 1 = SQL text pending.
     int state() const { return _state; }
-    std::string_view pendingSql() const { return _pendingSql.view(); }
+    std::string_view pendingSql() const;
 
 private:
     friend class VNLService;
 
-    // Pending SQL text in one buffer; a large one lies in pages of its own,
-    // which growing moves instead of copying, so a bulk batch is never held
-    // twice while it grows. Always followed by a NUL byte.
-    class PendingText {
-    public:
-        PendingText() = default;
-        ~PendingText();
-        PendingText(const PendingText&) = delete;
-        PendingText& operator=(const PendingText&) = delete;
-
-        void append(const char* data, std::size_t size);
-        void swap(PendingText& other) noexcept;
-        bool empty() const { return _size == 0; }
-        std::size_t size() const { return _size; }
-        const char* c_str() const { return _data != nullptr ? _data : ""; }
-        std::string_view view() const { return std::string_view(c_str(), _size); }
-
-    private:
-        char* _data = nullptr;
-        std::size_t _size = 0;
-        std::size_t _capacity = 0;
-    };
+    // The buffer of the pending SQL text, defined with the session's code.
+    class PendingText;
 
     ConnectionI* _pConnection;
     ConnProviderSqlite* _pProvider = nullptr;
     VNLService* _pService = nullptr;
     int _state = 2;
-    PendingText _pendingSql;
+    std::unique_ptr<PendingText> _pendingSql;
     std::string _databasePath;
 };
 
