@@ -142,8 +142,10 @@ TEST_F(ProcessLoad, KilledWriterLeavesEveryToldBatchAndNoPartOfAnother) {
     for (size_t w = 0; w < writers.size(); ++w) expectClean(*writers[w], "writer-" + std::to_string(w + 1));
     stopReaders();
 
-    const Report report = reports();
+    Report report = reports();
     EXPECT_EQ(report.committed.size(), static_cast<size_t>(size.writers * size.rounds));
+    // Killed lives leave no figures of their own; their commits are counted by what they told.
+    report.writer.commits = static_cast<long>(report.committed.size());
     const long rows = checkFile(file, report.committed, report.seen, inFlight);
     EXPECT_GE(rows, static_cast<long>(size.writers) * size.rounds * size.rows);
     RecordProperty("kills", killed);

@@ -58,31 +58,47 @@ void queueBatch(InstanceDataManager& data, int batch, int attempt, int rows) {
     }
 }
 
-// Index of the named column in a row the library returned; -1 when missing.
-int columnIndex(const ITableData& row, const std::string& name) {
-    for (int i = 0; i < row.columnCount; ++i) {
-        if (row.columnNames[i] == name) return i;
-    }
-    return -1;
-}
+// Collects rows the library returned into batches; a row without the
+// batch columns is a fault. The columns are found in the first row.
+class BatchCollector {
+public:
+    explicit BatchCollector(FileBatches& batches) : _batches(batches) {}
 
-// Adds the rows to batches; a row without the batch columns is a fault.
-std::string collect(const std::list<ITableData>& rows, FileBatches& batches) {
-    if (rows.empty()) return {};
-    const ITableData& first = rows.front();
-    const int batch = columnIndex(first, "Batch");
-    const int attempt = columnIndex(first, "Attempt");
-    const int seq = columnIndex(first, "Seq");
-    const int count = columnIndex(first, "Count");
-    if (batch < 0 || attempt < 0 || seq < 0 || count < 0) return "a row lacks the batch columns";
-    for (const ITableData& row : rows) {
-        BatchRows& rowsOfBatch = batches[StringHelper::string2int(row.columnValues[batch])];
-        rowsOfBatch.seqsByAttempt[StringHelper::string2int(row.columnValues[attempt])].insert(
-            StringHelper::string2int(row.columnValues[seq]));
-        rowsOfBatch.declaredCounts.insert(StringHelper::string2int(row.columnValues[count]));
+    void add(const ITableData& row) {
+        if (_batch < 0 && !findColumns(row)) return;
+        BatchRows& rowsOfBatch = _batches[StringHelper::string2int(row.columnValues[_batch])];
+        rowsOfBatch.seqsByAttempt[StringHelper::string2int(row.columnValues[_attempt])].insert(
+            StringHelper::string2int(row.columnValues[_seq]));
+        rowsOfBatch.declaredCounts.insert(StringHelper::string2int(row.columnValues[_count]));
+        ++_rows;
     }
-    return {};
-}
+
+    const std::string& fault() const { return _fault; }
+    long rows() const { return _rows; }
+
+private:
+    bool findColumns(const ITableData& row) {
+        auto index = [&](const char* name) {
+            for (int i = 0; i < row.columnCount; ++i) {
+                if (row.columnNames[i] == name) return i;
+            }
+            return -1;
+        };
+        _batch = index("Batch");
+        _attempt = index("Attempt");
+        _seq = index("Seq");
+        _count = index("Count");
+        if (_batch >= 0 && _attempt >= 0 && _seq >= 0 && _count >= 0) return true;
+        _batch = -1;
+        _fault = "a row lacks the batch columns";
+        return false;
+    }
+
+    FileBatches& _batches;
+    int _batch = -1, _attempt = -1, _seq = -1, _count = -1;
+    long _rows = 0;
+    std::string _fault;
+};
 
 std::string faultOfAll(const FileBatches& batches) {
     for (const auto& [batch, rows] : batches) {
@@ -95,36 +111,31 @@ std::string faultOfAll(const FileBatches& batches) {
 class ReadLoop {
 public:
     ReadLoop(const ReaderPlan& plan, VNLSession* session, Sightings& seen, ReaderStats& stats)
-        : _plan(plan), _session(session), _data(session, 1), _seen(seen), _stats(stats),
+        : _data(session, 1), _seen(seen), _stats(stats),
           _random(static_cast<unsigned>(plan.reader) * 7919u + 17u) {}
 
-    // One query; the fault it found, empty when none.
+    // One query, taking turns between the forms; the fault it found, empty when none.
     std::string step() {
-        const long form = _stats.reads % 2;
-        if (form == 1 && !_known.empty()) return readOneBatch();
-        return readEveryRow();
+        switch (_turn++ % 3) {
+            case 0: return readEveryRow();
+            case 1: return _known.empty() ? readEveryRow() : readOneBatch();
+            default: return streamEveryRow(false);
+        }
     }
 
-    // Holds a query's read open for kHoldMs, so that commits meanwhile find
-    // the file busy. Nothing is checked.
-    void holdRead() {
-        ConnectionI* connection = _session->connection();
-        StatementI* statement = nullptr;
-        if (connection->createStatement(&statement) != 0 || statement == nullptr) return;
-        statement->setSql(std::string("select Batch from ") + kTable);
-        ResultSetI* results = nullptr;
-        if (statement->executeQuery(&results).code == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
-        }
-        statement->closeResultSet(&results);
-        connection->releaseStatement(statement);
-    }
+    // Reads every row with the row reader, pausing kHoldMs at the first
+    // row: the read stays open all that time, so commits meanwhile find the
+    // file busy. What it read is checked as any other read.
+    std::string holdRead() { return streamEveryRow(true); }
 
 private:
     std::string readEveryRow() {
         std::list<ITableData> rows;
         ResultMsg result = _data.getITableData(kTable, {}, rows, nullptr);
-        return judge(result, rows, -1);
+        FileBatches batches;
+        BatchCollector collector(batches);
+        for (const ITableData& row : rows) collector.add(row);
+        return judge(result, collector, batches, -1);
     }
 
     std::string readOneBatch() {
@@ -132,12 +143,27 @@ private:
         std::list<ITableData> rows;
         ResultMsg result = _data.getITableData(
             kTable, batchColumns(), {IQueryCondition{"Batch", "=", std::to_string(batch), ""}}, rows, nullptr);
-        return judge(result, rows, batch);
+        FileBatches batches;
+        BatchCollector collector(batches);
+        for (const ITableData& row : rows) collector.add(row);
+        return judge(result, collector, batches, batch);
+    }
+
+    std::string streamEveryRow(bool hold) {
+        FileBatches batches;
+        BatchCollector collector(batches);
+        ResultMsg result = _data.forEachITableData(kTable, {}, nullptr, [&](const ITableData& row) {
+            if (hold && collector.rows() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+            collector.add(row);
+            return true;
+        });
+        return judge(result, collector, batches, -1);
     }
 
     // expected: the batch a one-batch query asked for, which an earlier read saw.
-    std::string judge(const ResultMsg& result, const std::list<ITableData>& rows, int expected) {
-        if (result.code == kBusy && rows.empty()) {
+    std::string judge(const ResultMsg& result, const BatchCollector& collector, const FileBatches& batches,
+                      int expected) {
+        if (result.code == kBusy && collector.rows() == 0) {
             ++_stats.busy;
             return {};
         }
@@ -146,9 +172,8 @@ private:
                    StringHelper::GBKToUTF8(result.message);
         }
         ++_stats.reads;
-        _stats.rowsSeen += static_cast<long>(rows.size());
-        FileBatches batches;
-        std::string fault = collect(rows, batches);
+        _stats.rowsSeen += collector.rows();
+        std::string fault = collector.fault();
         if (fault.empty()) fault = faultOfAll(batches);
         if (fault.empty() && expected >= 0 && batches.count(expected) == 0) {
             fault = "batch " + std::to_string(expected) + " was read before and is gone";
@@ -161,11 +186,10 @@ private:
         return {};
     }
 
-    const ReaderPlan& _plan;
-    VNLSession* _session;
     InstanceDataManager _data;
     Sightings& _seen;
     ReaderStats& _stats;
+    long _turn = 0;
     std::vector<int> _known;  // batches seen, for the one-batch queries
     std::mt19937 _random;
 };
@@ -231,7 +255,8 @@ std::string readBatches(const ReaderPlan& plan, const std::function<bool()>& sto
         if (!fault.empty()) return fault;
         // Once a few batches are there, so the hold meets writers at work.
         if (!held && seen.size() >= 4) {
-            loop.holdRead();
+            fault = loop.holdRead();
+            if (!fault.empty()) return fault;
             held = true;
         }
     } while (!stop());
@@ -258,12 +283,13 @@ std::string wholeBatchFault(int batch, const BatchRows& rows) {
 
 ResultMsg readAllBatches(VNLSession* session, FileBatches& batches, long* rowCount) {
     InstanceDataManager data(session, 0);
-    std::list<ITableData> rows;
-    ResultMsg result = data.getITableData(kTable, batchColumns(), {}, rows, nullptr);
-    if (rowCount != nullptr) *rowCount = static_cast<long>(rows.size());
-    if (result.code != 0) return result;
-    std::string fault = collect(rows, batches);
-    if (!fault.empty()) return ResultMsg{1, fault};
+    BatchCollector collector(batches);
+    ResultMsg result = data.forEachITableData(kTable, batchColumns(), {}, nullptr, [&](const ITableData& row) {
+        collector.add(row);
+        return true;
+    });
+    if (rowCount != nullptr) *rowCount = collector.rows();
+    if (result.code == 0 && !collector.fault().empty()) return ResultMsg{1, collector.fault()};
     return result;
 }
 

@@ -72,13 +72,14 @@ using Sightings = std::set<std::pair<int, int>>;
 struct ReaderPlan {
     std::string file;
     int reader = 0;
-    bool holdOnce = false;  // hold one read open for kHoldMs, once
+    bool holdOnce = false;  // once, pause kHoldMs inside a row reader's read
 };
 
 // Opens its own service and session on plan.file (cache loaded, so the
 // catalogue must be ./VNLConfig.vnl) and reads until stop() says so,
-// alternating a query of every row with a query of one batch. Returns the
-// first fault as text, empty when none was seen.
+// taking turns between getITableData of every row, getITableData of one
+// batch seen before, and the row reader forEachITableData of every row.
+// Returns the first fault as text, empty when none was seen.
 std::string readBatches(const ReaderPlan& plan, const std::function<bool()>& stop,
                         Sightings& seen, ReaderStats& stats);
 
@@ -93,7 +94,7 @@ using FileBatches = std::map<int, BatchRows>;
 // Why the rows of one batch do not form a whole batch; empty when they do.
 std::string wholeBatchFault(int batch, const BatchRows& rows);
 
-// Every row of the file, through the library's row query.
+// Every row of the file, through the library's row reader.
 VarnelSpace::ResultMsg readAllBatches(VarnelSpace::VNLSession* session, FileBatches& batches,
                                       long* rowCount = nullptr);
 
