@@ -111,8 +111,20 @@ std::string faultOfAll(const FileBatches& batches) {
 class ReadLoop {
 public:
     ReadLoop(const ReaderPlan& plan, VNLSession* session, Sightings& seen, ReaderStats& stats)
-        : _data(session, 1), _seen(seen), _stats(stats),
+        : _data(session, 0), _seen(seen), _stats(stats),
           _random(static_cast<unsigned>(plan.reader) * 7919u + 17u) {}
+
+    // Loads the metadata cache, again while the file is busy. A manager
+    // made with cacheMode 1 would load it once and keep an empty cache
+    // after a busy read, so its queries by inner name would find no table.
+    ResultMsg loadCache() {
+        ResultMsg result;
+        do {
+            result = _data.initialMetaDataCache();
+            if (result.code == kBusy) ++_stats.busy;
+        } while (result.code == kBusy);
+        return result;
+    }
 
     // One query, taking turns between the forms; the fault it found, empty when none.
     std::string step() {
@@ -249,6 +261,11 @@ std::string readBatches(const ReaderPlan& plan, const std::function<bool()>& sto
     std::unique_ptr<VNLSession> session(opened);
     if (!session || result.code != 0) return "cannot open " + plan.file;
     ReadLoop loop(plan, session.get(), seen, stats);
+    result = loop.loadCache();
+    if (result.code != 0) {
+        return "cannot load the metadata cache: code " + std::to_string(result.code) + ": " +
+               StringHelper::GBKToUTF8(result.message);
+    }
     bool held = !plan.holdOnce;
     do {
         std::string fault = loop.step();
@@ -316,6 +333,13 @@ std::string readerLines(const Sightings& seen, const ReaderStats& stats) {
     return lines;
 }
 
+std::string stepLines(const std::map<std::string, int>& files, long steps, long busyRetries) {
+    std::string lines;
+    for (const auto& [file, version] : files) lines += "f " + file + " " + std::to_string(version) + "\n";
+    lines += "e " + std::to_string(steps) + " " + std::to_string(busyRetries) + "\n";
+    return lines;
+}
+
 void readReport(const std::string& path, Report& report) {
     std::ifstream in(path);
     std::string kind;
@@ -332,6 +356,16 @@ void readReport(const std::string& path, Report& report) {
             WriterStats stats;
             in >> stats.commits >> stats.busyRetries >> stats.slowestCommitUs;
             report.writer.add(stats);
+        } else if (kind == "f") {
+            std::string file;
+            int version = 0;
+            in >> file >> version;
+            report.files[file] = version;
+        } else if (kind == "e") {
+            long steps = 0, busy = 0;
+            in >> steps >> busy;
+            report.steps += steps;
+            report.stepBusyRetries += busy;
         } else if (kind == "r") {
             ReaderStats stats;
             in >> stats.reads >> stats.rowsSeen >> stats.busy;

@@ -110,10 +110,14 @@ struct Report {
     Sightings seen;
     WriterStats writer;
     ReaderStats reader;
+    std::map<std::string, int> files;  // instance files made, with their version
+    long steps = 0;                    // catalogue and instance steps done
+    long stepBusyRetries = 0;
 };
 std::string committedLine(int batch, int attempt);
 std::string writerStatsLine(const WriterStats& stats);
 std::string readerLines(const Sightings& seen, const ReaderStats& stats);
+std::string stepLines(const std::map<std::string, int>& files, long steps, long busyRetries);
 // Adds what the file at path reports to report; a missing file adds nothing.
 void readReport(const std::string& path, Report& report);
 

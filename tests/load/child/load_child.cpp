@@ -7,6 +7,11 @@
 //   load_child read FILE READER HOLD STOP REPORT
 //       queries FILE until the file STOP exists (HOLD 1: holds one read open
 //       past the busy timeout); writes what it saw to REPORT at the end
+//   load_child edit-catalogue VERSIONS REPORT
+//       adds VERSIONS versions of the churn model to ./VNLConfig.vnl
+//   load_child churn-instances PREFIX STOP REPORT
+//       makes and upgrades instance files PREFIXn.db from the catalogue
+//       until the file STOP exists; lists them in REPORT at the end
 //
 // Exit code 0 when all went well, 2 when an operation failed, 3 when a
 // reader saw a fault, 1 for bad arguments; the reason goes to standard error.
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CatalogueWork.h"
 #include "LoadWork.h"
 
 using namespace VarnelSpace;
@@ -48,6 +54,13 @@ private:
     int _fd;
 };
 
+// Exit code of an operation's result; a failure is described on standard error.
+int fail(const ResultMsg& result) {
+    if (result.code == 0) return 0;
+    std::fprintf(stderr, "code %d: %s\n", result.code, StringHelper::GBKToUTF8(result.message).c_str());
+    return 2;
+}
+
 int write(char** argv) {
     WriterPlan plan;
     plan.file = argv[0];
@@ -61,9 +74,7 @@ int write(char** argv) {
     ResultMsg result = writeBatches(
         plan, [&](int batch, int attempt) { report.append(committedLine(batch, attempt)); }, stats);
     report.append(writerStatsLine(stats));
-    if (result.code == 0) return 0;
-    std::fprintf(stderr, "code %d: %s\n", result.code, StringHelper::GBKToUTF8(result.message).c_str());
-    return 2;
+    return fail(result);
 }
 
 int read(char** argv) {
@@ -85,6 +96,26 @@ int read(char** argv) {
     return 3;
 }
 
+int editCatalogue(char** argv) {
+    StepStats stats;
+    ResultMsg result = vnl::load::editCatalogue(std::atoi(argv[0]), stats);
+    ReportFile(argv[1]).append(stepLines({}, stats.steps, stats.busyRetries));
+    return fail(result);
+}
+
+int churnInstances(char** argv) {
+    const std::string stopFile = argv[1];
+    const auto limit = std::chrono::steady_clock::now() + kReaderLimit;
+    std::map<std::string, int> files;
+    StepStats stats;
+    ResultMsg result = vnl::load::churnInstances(
+        argv[0],
+        [&] { return ::access(stopFile.c_str(), F_OK) == 0 || std::chrono::steady_clock::now() > limit; },
+        files, stats);
+    ReportFile(argv[2]).append(stepLines(files, stats.steps, stats.busyRetries));
+    return fail(result);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +123,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "write" && argc == 9) return write(argv + 2);
     if (command == "read" && argc == 7) return read(argv + 2);
+    if (command == "edit-catalogue" && argc == 4) return editCatalogue(argv + 2);
+    if (command == "churn-instances" && argc == 5) return churnInstances(argv + 2);
     std::fprintf(stderr, "unknown command or wrong arguments\n");
     return 1;
 }
