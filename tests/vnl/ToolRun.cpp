@@ -60,12 +60,18 @@ std::string fileBytes(const std::string& path) {
     return bytes.str();
 }
 
-ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder) {
+ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder,
+               const std::vector<std::string>& environment) {
     const std::string outPath = testDirectory() + "/.vnl_stdout";
     const std::string errPath = testDirectory() + "/.vnl_stderr";
     std::string command;
 #ifndef _WIN32
-    command = "LC_ALL=C.UTF-8 ";
+    for (const std::string& variable : environment) {
+        const std::size_t equals = variable.find('=');
+        command += variable.substr(0, equals + 1) + shellQuoted(variable.substr(equals + 1)) + " ";
+    }
+#else
+    (void)environment;
 #endif
     if (!folder.empty()) command = "cd " + shellQuoted(folder) + " && " + command;
     command += shellQuoted(VNL_TOOL_PATH);

@@ -18,9 +18,10 @@ struct ToolRun {
     nlohmann::ordered_json json() const;
 };
 
-// args are UTF-8; the child runs in folder (the test's folder when empty)
-// under the C.UTF-8 locale.
-ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder = "");
+// The child runs in folder (the test's folder when empty) under the C.UTF-8
+// locale, or with the variables of environment ("NAME=value") on POSIX.
+ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder = "",
+               const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"});
 
 // The same with standard output on a terminal (a pseudo-terminal made by
 // script(1)); standard error joins the output there. exitCode is -1 when no
