@@ -37,6 +37,7 @@ std::string insertText(std::size_t count, bool withRowIdQuery);
 constexpr const char* kBlobTable = "T_Blob";
 constexpr const char* kBlobColumn = "v";
 constexpr int kBlobCells = 10000;
+constexpr int kBlobWriteCells = 2000;
 constexpr int kBlobValues = 1000;
 
 // The one service of the process; its catalogue is ./VNLConfig.vnl.

@@ -26,7 +26,7 @@
 
 namespace vnl::bench {
 
-const Size kRowSizes[3] = {{10000, 5}, {100000, 3}, {1000000, 1}};
+const Size kRowSizes[3] = {{10000, 5}, {100000, 3}, {1000000, 2}};
 
 namespace {
 
@@ -53,6 +53,10 @@ std::string& debugOffResults() {
     return path;
 }
 bool isDebugOffChild() { return !debugOffResults().empty(); }
+
+// The fastest iteration of a case gives its rows per second: load from
+// elsewhere on a shared machine only ever slows an iteration down.
+constexpr const char* kBestSeconds = "best_seconds";
 
 struct CaseKey {
     std::string group;
@@ -107,7 +111,7 @@ const Outcome* outcomeOf(const std::string& group, const std::string& variant, s
 }
 
 void printRatios(std::ostream& out) {
-    out << "\nRows per second. Ratio on a twin's line: the library's rows/s divided by the twin's; on the\n"
+    out << "\nRows per second, from the fastest iteration of each case. Ratio on a twin's line: the library's rows/s divided by the twin's; on the\n"
         << "line of a further library variant: its rows/s divided by those of the twin it is measured\n"
         << "against (higher is better for the library). Standard output of the library (batches printed\n"
         << "by commit, query texts) went to /dev/null.\n\n";
@@ -214,9 +218,12 @@ public:
             auto key = keysByName().find(run.run_name.function_name);
             if (key == keysByName().end() || run.iterations == 0) continue;
             Outcome outcome;
-            const double secondsPerIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            outcome.rowsPerSecond = static_cast<double>(key->second.rows) / secondsPerIteration;
             for (const auto& [name, counter] : run.counters) outcome.extras[name] = counter.value;
+            const auto best = outcome.extras.find(kBestSeconds);
+            const double seconds = best != outcome.extras.end() && best->second > 0
+                                       ? best->second
+                                       : run.real_accumulated_time / static_cast<double>(run.iterations);
+            outcome.rowsPerSecond = static_cast<double>(key->second.rows) / seconds;
             outcomes()[key->second] = outcome;
         }
     }
@@ -236,14 +243,17 @@ std::string tableEntry(const CaseKey& key, const std::string& ratioTwin) {
 void registerBenchmark(const std::string& name, std::size_t rows, int iterations, CaseBody body) {
     benchmark::RegisterBenchmark(name.c_str(), [rows, body](benchmark::State& state) {
         Extras kept;
+        double best = 0;
         for (auto _ : state) {
             Stopwatch watch;
             Extras extras;
             body(rows, watch, extras);
             state.SetIterationTime(watch.seconds());
+            if (best == 0 || watch.seconds() < best) best = watch.seconds();
             for (const auto& [extra, value] : extras) kept[extra] = std::max(kept[extra], value);
         }
         for (const auto& [extra, value] : kept) state.counters[extra] = value;
+        state.counters[kBestSeconds] = best;
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rows));
     })
         ->UseManualTime()

@@ -1,5 +1,5 @@
-// Blob cells: 10,000 cells of 1,000 doubles written one by one (each its own
-// transaction, as the library runs them) and read back, against raw
+// Blob cells: 2,000 cells of 1,000 doubles written one by one (each its own
+// transaction, as the library runs them) and 10,000 read back, against raw
 // bind_blob updates and raw blob reads, the raw ones also with the library's
 // two debug lines per cell; and the library again with the DEBUG level off.
 
@@ -49,14 +49,14 @@ const std::string& fullBlobFile() {
     return path;
 }
 
-void libraryWrites(Stopwatch& watch) {
+void libraryWrites(int cells, Stopwatch& watch) {
     copyFile(blobInstanceFile(), kWorkFile);
     VNLSession* session = openSession(kWorkFile);
     {
         InstanceDataManager manager(session, 0);
         std::vector<double> values(kBlobValues);
         watch.start();
-        for (int cell = 1; cell <= kBlobCells; ++cell) {
+        for (int cell = 1; cell <= cells; ++cell) {
             fillCell(values, cell);
             ResultMsg written = manager.updateIBlobTableData(kBlobTable, kBlobColumn, values.data(), kBlobValues, cell);
             if (written.code != 0) fail("blob write: " + written.message);
@@ -67,14 +67,14 @@ void libraryWrites(Stopwatch& watch) {
     removeFile(kWorkFile);
 }
 
-void rawWrites(bool logLines, Stopwatch& watch) {
+void rawWrites(int cells, bool logLines, Stopwatch& watch) {
     copyFile(blobInstanceFile(), kWorkFile);
     {
         RawDatabase db(kWorkFile);
         std::vector<double> values(kBlobValues);
         watch.start();
         RawStatement update(db, "UPDATE T_Blob SET v = ? WHERE ID = ?");
-        for (int cell = 1; cell <= kBlobCells; ++cell) {
+        for (int cell = 1; cell <= cells; ++cell) {
             fillCell(values, cell);
             if (logLines) rawDebugLine(kUpdateRun);
             sqlite3_bind_blob(update.get(), 1, values.data(), kBlobValues * 8, SQLITE_STATIC);
@@ -130,12 +130,16 @@ void rawReads(bool logLines, Stopwatch& watch) {
 }  // namespace
 
 void registerBlobCases() {
+    // Each write is its own transaction, so the disk's syncs set the pace:
+    // fewer cells, several rounds.
+    const int cells = kBlobWriteCells;
     const char* writes = "blob writes (cells)";
-    addCase(writes, kLibrary, kBlobCells, 1, [](std::size_t, Stopwatch& w, Extras&) { libraryWrites(w); });
-    addCase(writes, "raw bind_blob update", kBlobCells, 1, [](std::size_t, Stopwatch& w, Extras&) { rawWrites(false, w); });
-    addCase(writes, "raw bind_blob update + log lines", kBlobCells, 1,
-            [](std::size_t, Stopwatch& w, Extras&) { rawWrites(true, w); });
-    addDebugOffCase(writes, kBlobCells, 1, [](std::size_t, Stopwatch& w, Extras&) { libraryWrites(w); },
+    addCase(writes, kLibrary, cells, 3, [](std::size_t n, Stopwatch& w, Extras&) { libraryWrites(static_cast<int>(n), w); });
+    addCase(writes, "raw bind_blob update", cells, 3,
+            [](std::size_t n, Stopwatch& w, Extras&) { rawWrites(static_cast<int>(n), false, w); });
+    addCase(writes, "raw bind_blob update + log lines", cells, 3,
+            [](std::size_t n, Stopwatch& w, Extras&) { rawWrites(static_cast<int>(n), true, w); });
+    addDebugOffCase(writes, cells, 3, [](std::size_t n, Stopwatch& w, Extras&) { libraryWrites(static_cast<int>(n), w); },
                     "raw bind_blob update");
     const char* reads = "blob reads (cells)";
     addCase(reads, kLibrary, kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryReads(w); });
