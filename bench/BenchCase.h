@@ -23,6 +23,8 @@ class Stopwatch {
 public:
     void start() { _begin = std::chrono::steady_clock::now(); }
     void stop() { _seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - _begin).count(); }
+    // Time measured elsewhere (in a second process).
+    void add(double seconds) { _seconds += seconds; }
     double seconds() const { return _seconds; }
 
 private:
@@ -37,7 +39,8 @@ using Extras = std::map<std::string, double>;
 // The body runs the work once on rows rows, timing it with the stopwatch.
 using CaseBody = std::function<void(std::size_t rows, Stopwatch& watch, Extras& extras)>;
 
-// Registers group/variant/rows, run iterations times. A library variant
+// Registers group/variant/rows, run iterations times (in turns with the
+// other cases of its group and size; the fastest counts). A library variant
 // other than "library" names in ratioTwin the twin its ratio is taken against.
 void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
              CaseBody body, const std::string& ratioTwin = "");

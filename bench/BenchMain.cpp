@@ -23,6 +23,7 @@
 
 #include "BenchCase.h"
 #include "BenchEnv.h"
+#include "RawSqlite.h"
 
 namespace vnl::bench {
 
@@ -111,10 +112,12 @@ const Outcome* outcomeOf(const std::string& group, const std::string& variant, s
 }
 
 void printRatios(std::ostream& out) {
-    out << "\nRows per second, from the fastest iteration of each case. Ratio on a twin's line: the library's rows/s divided by the twin's; on the\n"
-        << "line of a further library variant: its rows/s divided by those of the twin it is measured\n"
-        << "against (higher is better for the library). Standard output of the library (batches printed\n"
-        << "by commit, query texts) went to /dev/null.\n\n";
+    out << "\nRows per second, from the fastest round of each case (the cases of one work and size take\n"
+        << "turns). Ratio on a twin's line: the library's rows/s divided by the twin's. On the line of a\n"
+        << "further library variant: its rows/s divided by those of the twin it is measured against\n"
+        << "(\"library, debug off\": the raw twin without log lines; \"library, row reader\": \"raw step\n"
+        << "loop to text\"). Higher is better for the library. Standard output of the library went to\n"
+        << "/dev/null.\n\n";
     out << std::left << std::setw(34) << "work" << std::right << std::setw(10) << "rows" << "  " << std::left
         << std::setw(38) << "variant" << std::right << std::setw(14) << "rows/s" << std::setw(9) << "ratio"
         << "\n";
@@ -210,37 +213,59 @@ void printTable(std::ostream& out) {
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     TableReporter() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            auto key = keysByName().find(run.run_name.function_name);
-            if (key == keysByName().end() || run.iterations == 0) continue;
-            Outcome outcome;
-            for (const auto& [name, counter] : run.counters) outcome.extras[name] = counter.value;
-            const auto best = outcome.extras.find(kBestSeconds);
-            const double seconds = best != outcome.extras.end() && best->second > 0
-                                       ? best->second
-                                       : run.real_accumulated_time / static_cast<double>(run.iterations);
-            outcome.rowsPerSecond = static_cast<double>(key->second.rows) / seconds;
-            outcomes()[key->second] = outcome;
-        }
-    }
+    void ReportRuns(const std::vector<Run>& runs) override;
 };
 
 std::string caseName(const CaseKey& key) { return key.group + "/" + key.variant + "/" + std::to_string(key.rows); }
 
-// Adds the key to the table; returns its benchmark name.
-std::string tableEntry(const CaseKey& key, const std::string& ratioTwin) {
-    registered().push_back(key);
-    if (!ratioTwin.empty()) ratioTwins()[key] = ratioTwin;
-    const std::string name = caseName(key);
-    keysByName()[name] = key;
-    return name;
+// Keeps the fastest round of a case and the largest of each extra.
+void keepOutcome(const CaseKey& key, const Outcome& outcome) {
+    auto [kept, fresh] = outcomes().emplace(key, outcome);
+    if (fresh) return;
+    kept->second.rowsPerSecond = std::max(kept->second.rowsPerSecond, outcome.rowsPerSecond);
+    for (const auto& [name, value] : outcome.extras) {
+        kept->second.extras[name] = std::max(kept->second.extras[name], value);
+    }
 }
 
-void registerBenchmark(const std::string& name, std::size_t rows, int iterations, CaseBody body) {
+void TableReporter::ReportRuns(const std::vector<Run>& runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+        auto key = keysByName().find(run.run_name.function_name);
+        if (key == keysByName().end() || run.iterations == 0) continue;
+        Outcome outcome;
+        for (const auto& [name, counter] : run.counters) outcome.extras[name] = counter.value;
+        const auto best = outcome.extras.find(kBestSeconds);
+        const double seconds = best != outcome.extras.end() && best->second > 0
+                                   ? best->second
+                                   : run.real_accumulated_time / static_cast<double>(run.iterations);
+        outcome.rowsPerSecond = static_cast<double>(key->second.rows) / seconds;
+        keepOutcome(key->second, outcome);
+    }
+}
+
+struct PendingCase {
+    CaseKey key;
+    int rounds;
+    CaseBody body;
+    bool debugOff;
+};
+
+std::vector<PendingCase>& pendingCases() {
+    static std::vector<PendingCase> cases;
+    return cases;
+}
+
+// Adds the case to the table, to be registered by registerInterleaved.
+void addPending(const CaseKey& key, int rounds, CaseBody body, bool debugOff, const std::string& ratioTwin) {
+    registered().push_back(key);
+    if (!ratioTwin.empty()) ratioTwins()[key] = ratioTwin;
+    keysByName()[caseName(key)] = key;
+    pendingCases().push_back(PendingCase{key, rounds, std::move(body), debugOff});
+}
+
+void registerBenchmark(const std::string& name, std::size_t rows, const CaseBody& body) {
     benchmark::RegisterBenchmark(name.c_str(), [rows, body](benchmark::State& state) {
         Extras kept;
         double best = 0;
@@ -257,11 +282,9 @@ void registerBenchmark(const std::string& name, std::size_t rows, int iterations
         state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rows));
     })
         ->UseManualTime()
-        ->Iterations(iterations)
+        ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }
-
-bool g_hasDebugOffCases = false;
 
 // The second process's outcomes, one line per case: name, rows/s, then name=value extras.
 void writeOutcomes(const std::string& path) {
@@ -274,37 +297,46 @@ void writeOutcomes(const std::string& path) {
     }
 }
 
-void readOutcomes(const std::string& path) {
+// The outcome the second process wrote for name; rows/s 0 when there is none.
+Outcome readOutcome(const std::string& path, const std::string& wanted) {
     std::ifstream in(path);
     std::string line;
+    Outcome outcome;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string name, field;
-        if (!std::getline(fields, name, '\t') || !std::getline(fields, field, '\t')) continue;
-        auto key = keysByName().find(name);
-        if (key == keysByName().end()) continue;
-        Outcome outcome;
+        if (!std::getline(fields, name, '\t') || name != wanted || !std::getline(fields, field, '\t')) continue;
         outcome.rowsPerSecond = std::stod(field);
         while (std::getline(fields, field, '\t')) {
             const auto equals = field.find('=');
             if (equals != std::string::npos) outcome.extras[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
         }
-        outcomes()[key->second] = outcome;
     }
+    return outcome;
 }
 
-// Runs this program again in a folder with a VNlog.conf that turns DEBUG off,
-// with the same arguments; its console lines go where the report goes.
-void runDebugOffCases(const std::vector<std::string>& arguments) {
+std::string exactFilter(const std::string& name) {
+    std::string pattern = "^";
+    for (char c : name) {
+        if (std::strchr(".[]{}()*+?^$|\\", c) != nullptr) pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "/";
+}
+
+// Runs the case name once in a second process of this program, in a fresh
+// folder with a VNlog.conf that turns DEBUG off; its console lines go where
+// the report goes.
+Outcome runInDebugOffProcess(const std::string& name) {
     namespace fs = std::filesystem;
     fs::remove_all(kDebugOffFolder);
     fs::create_directory(kDebugOffFolder);
     std::ofstream(std::string(kDebugOffFolder) + "/VNlog.conf") << kDebugOffConf;
-    const std::string results = (fs::current_path() / kDebugOffFolder / "outcomes.txt").string();
-    std::vector<std::string> childArguments{arguments.front(), kDebugOffChild + results};
-    childArguments.insert(childArguments.end(), arguments.begin() + 1, arguments.end());
+    const std::string results = (fs::current_path() / kDebugOffFolder / "outcome.txt").string();
+    std::vector<std::string> arguments{"vnl_bench", kDebugOffChild + results,
+                                       "--benchmark_filter=" + exactFilter(name)};
     std::vector<char*> argv;
-    for (std::string& argument : childArguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     report().flush();
     const pid_t child = fork();
@@ -316,25 +348,60 @@ void runDebugOffCases(const std::vector<std::string>& arguments) {
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        report() << "the debug-off cases did not run to the end" << std::endl;
+        fail("the debug-off run of " + name + " did not finish");
     }
-    readOutcomes(results);
+    Outcome outcome = readOutcome(results, name);
     fs::remove_all(kDebugOffFolder);
+    if (outcome.rowsPerSecond <= 0) fail("the debug-off run of " + name + " gave no figure");
+    return outcome;
+}
+
+// Registers every case, one iteration per registration: the cases of one
+// group and size take turns, round after round, so that the load of a
+// shared machine falls on the library and its twins alike. In the second
+// process only the debug-off cases are registered, once each.
+void registerInterleaved() {
+    const auto& cases = pendingCases();
+    for (std::size_t begin = 0; begin < cases.size();) {
+        std::size_t end = begin;
+        int rounds = 0;
+        while (end < cases.size() && cases[end].key.group == cases[begin].key.group &&
+               cases[end].key.rows == cases[begin].key.rows) {
+            rounds = std::max(rounds, cases[end].rounds);
+            ++end;
+        }
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const PendingCase& pending = cases[i];
+                if (round >= pending.rounds) continue;
+                const std::string name = caseName(pending.key);
+                if (isDebugOffChild()) {
+                    if (pending.debugOff && round == 0) registerBenchmark(name, pending.key.rows, pending.body);
+                } else if (pending.debugOff) {
+                    registerBenchmark(name, pending.key.rows, [name](std::size_t rows, Stopwatch& watch, Extras& extras) {
+                        const Outcome outcome = runInDebugOffProcess(name);
+                        watch.add(static_cast<double>(rows) / outcome.rowsPerSecond);
+                        extras = outcome.extras;
+                    });
+                } else {
+                    registerBenchmark(name, pending.key.rows, pending.body);
+                }
+            }
+        }
+        begin = end;
+    }
 }
 
 }  // namespace
 
 void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
              CaseBody body, const std::string& ratioTwin) {
-    const std::string name = tableEntry(CaseKey{group, variant, rows}, ratioTwin);
-    if (!isDebugOffChild()) registerBenchmark(name, rows, iterations, std::move(body));
+    addPending(CaseKey{group, variant, rows}, iterations, std::move(body), false, ratioTwin);
 }
 
 void addDebugOffCase(const std::string& group, std::size_t rows, int iterations, CaseBody body,
                      const std::string& ratioTwin) {
-    const std::string name = tableEntry(CaseKey{group, kLibraryDebugOff, rows}, ratioTwin);
-    g_hasDebugOffCases = true;
-    if (isDebugOffChild()) registerBenchmark(name, rows, iterations, std::move(body));
+    addPending(CaseKey{group, kLibraryDebugOff, rows}, iterations, std::move(body), true, ratioTwin);
 }
 
 }  // namespace vnl::bench
@@ -354,6 +421,7 @@ int main(int argc, char** argv) {
     registerRowQueryCases();
     registerBlobCases();
     registerSchemaCases();
+    registerInterleaved();
     std::vector<char*> benchmarkArgv;
     for (std::string& argument : arguments) benchmarkArgv.push_back(argument.data());
     int benchmarkArgc = static_cast<int>(benchmarkArgv.size());
@@ -368,7 +436,6 @@ int main(int argc, char** argv) {
         writeOutcomes(debugOffResults());
         return 0;
     }
-    if (g_hasDebugOffCases) runDebugOffCases(arguments);
     printTable(report());
     return 0;
 }

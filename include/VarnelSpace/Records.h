@@ -103,6 +103,30 @@ struct ITableData {
     int columnTypes[kMaxColumns] = {};  // 1 and 3 numeric, 2 text, 6 blob
     std::string columnValues[kMaxColumns];
     int columnCount = -1;  // used entries; -1 means not filled
+
+    // A copy holds every entry. Entries empty on both sides are skipped
+    // rather than copied one by one: a row of a few columns is copied in a
+    // fraction of the time of all 160 texts.
+    ITableData() = default;
+    ITableData(const ITableData& other) { assignFrom(other); }
+    ITableData& operator=(const ITableData& other) {
+        if (this != &other) assignFrom(other);
+        return *this;
+    }
+    ITableData(ITableData&&) noexcept = default;
+    ITableData& operator=(ITableData&&) noexcept = default;
+    ~ITableData() = default;
+
+private:
+    void assignFrom(const ITableData& other) {
+        tableName = other.tableName;
+        for (int j = 0; j < kMaxColumns; ++j) {
+            if (!other.columnNames[j].empty() || !columnNames[j].empty()) columnNames[j] = other.columnNames[j];
+            if (!other.columnValues[j].empty() || !columnValues[j].empty()) columnValues[j] = other.columnValues[j];
+            columnTypes[j] = other.columnTypes[j];
+        }
+        columnCount = other.columnCount;
+    }
 };
 
 // One condition of a WHERE clause: columnName + operation + value + connector.
