@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "logging/LogTestFiles.h"
-#include "support/TempDirTest.h"
+#include "support/LogFiles.h"
+#include "support/StdoutCapture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "faults/ChildProcess.h"
 #include "faults/FaultSupport.h"
-#include "support/TempDirTest.h"
+#include "support/TestDirectory.h"
 
 using namespace VarnelSpace;
 using namespace vnl::faults;

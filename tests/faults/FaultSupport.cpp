@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
 
 using namespace VarnelSpace;
 

@@ -13,7 +13,7 @@
 
 #include "faults/FaultSupport.h"
 #include "support/SqliteProbe.h"
-#include "support/TempDirTest.h"
+#include "support/TestDirectory.h"
 
 using namespace VarnelSpace;
 using namespace vnl::faults;

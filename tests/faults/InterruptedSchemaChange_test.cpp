@@ -13,7 +13,8 @@
 #include "faults/FaultSupport.h"
 #include "support/CatalogueBuilder.h"
 #include "support/SqliteProbe.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 using namespace VarnelSpace;
 using namespace vnl::faults;

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "helpers/PathFixtures.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 namespace {
 

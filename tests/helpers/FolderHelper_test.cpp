@@ -14,7 +14,8 @@
 
 #include "helpers/PathFixtures.h"
 #include "platform/FileFind.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 namespace {
 

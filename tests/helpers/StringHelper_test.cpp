@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "helpers/TimeStamp.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 using VarnelSpace::StringHelper;
 

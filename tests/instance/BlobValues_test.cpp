@@ -8,6 +8,7 @@
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
 #include "support/InstanceRecords.h"
+#include "support/LogFiles.h"
 
 using namespace VarnelSpace;
 
@@ -130,12 +131,7 @@ namespace {
 
 // Lines of the diagnostic log that name the manager's operations.
 std::vector<std::string> managerLogLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find("InstanceDataManager::") != std::string::npos) lines.push_back(line);
-    }
-    return lines;
+    return vnl::test::linesContaining(path, "InstanceDataManager::");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/CatalogueBuilder.h"
 #include "support/SqliteProbe.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
 
 namespace vnl::test {
 

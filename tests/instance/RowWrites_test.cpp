@@ -7,7 +7,7 @@
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/InstanceRecords.h"
 #include "support/SqliteProbe.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
 
 using namespace VarnelSpace;
 using vnl::test::makeRow;

@@ -8,7 +8,8 @@
 
 #include "faults/FaultSupport.h"
 #include "support/CatalogueBuilder.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 using namespace VarnelSpace;
 

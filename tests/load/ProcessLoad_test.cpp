@@ -14,7 +14,7 @@
 
 #include "faults/ChildProcess.h"
 #include "load/LoadCheck.h"
-#include "support/TempDirTest.h"
+#include "support/TestDirectory.h"
 
 using namespace vnl::faults;
 using namespace vnl::load;

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "load/LoadCheck.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 using namespace VarnelSpace;
 using namespace vnl::load;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "logging/LogTestFiles.h"
 #include "platform/ProcessPath.h"
-#include "support/TempDirTest.h"
+#include "support/LogFiles.h"
+#include "support/StdoutCapture.h"
 
 namespace {
 
@@ -27,14 +27,7 @@ const char* const kHeaderPattern = R"(--------------------------- VarnelNEW Log 
 std::string ownLogPath() { return "DB_Log/db_log" + localDate(0) + ".log"; }
 
 // Messages the diagnostic logger received, with their levels: "[INFO] text".
-std::vector<std::string> forwardedEntries() {
-    std::vector<std::string> entries;
-    for (const std::string& line : readLines(diagnosticLogPath())) {
-        const std::size_t start = line.find('[');
-        entries.push_back(line.substr(start));
-    }
-    return entries;
-}
+std::vector<std::string> forwardedEntries() { return vnl::test::diagnosticEntries(); }
 
 TEST(LogManager, ProcessPathAndTagNameTheExecutable) {
     LogManager log(2);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "VarnelSpace/VarnelSpace.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
 
 using namespace VarnelSpace;
 

@@ -6,7 +6,8 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/SqliteProbe.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 using namespace VarnelSpace;
 using vnl::test::queryFile;

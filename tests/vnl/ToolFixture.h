@@ -14,7 +14,8 @@
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/CatalogueBuilder.h"
 #include "support/InstanceRecords.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 #include "vnl/ToolRun.h"
 
 namespace vnl::test {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/TempDirTest.h"
+#include "support/TestDirectory.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

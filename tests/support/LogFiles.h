@@ -1,6 +1,7 @@
 #pragma once
 
-// Reading back the files the process log and the diagnostic logger write.
+// Reading back the files the process log and the diagnostic logger write,
+// and writing the files tests hand them.
 
 #include <ctime>
 #include <filesystem>
@@ -50,6 +51,26 @@ inline std::string diagnosticLogPath() { return "log/" + localDate(0) + ".log"; 
 inline std::string messageOf(const std::string& line) {
     const std::size_t end = line.find("] ");
     return end == std::string::npos ? std::string() : line.substr(end + 2);
+}
+
+// The lines of the log file at path that hold text.
+inline std::vector<std::string> linesContaining(const std::string& path, const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& line : readLines(path)) {
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+// The entries of the diagnostic log under its built-in settings, each with
+// its level and without the time: "[INFO] text".
+inline std::vector<std::string> diagnosticEntries() {
+    std::vector<std::string> entries;
+    for (const std::string& line : readLines(diagnosticLogPath())) {
+        const std::size_t start = line.find('[');
+        entries.push_back(start == std::string::npos ? line : line.substr(start));
+    }
+    return entries;
 }
 
 inline void writeFile(const std::string& path, const std::string& text) {

@@ -1,15 +1,14 @@
-#include "support/TempDirTest.h"
+// The main of every test program: GoogleTest with each test in a fresh
+// temporary working directory.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+
+#include "support/TestDirectory.h"
 
 namespace vnl::test {
 namespace {
@@ -43,34 +42,6 @@ private:
 }  // namespace
 
 const std::string& testDirectory() { return g_testDir; }
-
-StdoutCapture::StdoutCapture() = default;
-StdoutCapture::~StdoutCapture() {
-    if (_savedFd >= 0) stop();
-}
-
-void StdoutCapture::start() {
-    std::cout.flush();
-    std::fflush(stdout);
-    _path = g_testDir + "/.stdout_capture";
-    int fd = ::open(_path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    _savedFd = ::dup(STDOUT_FILENO);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-}
-
-std::string StdoutCapture::stop() {
-    std::cout.flush();
-    std::fflush(stdout);
-    ::dup2(_savedFd, STDOUT_FILENO);
-    ::close(_savedFd);
-    _savedFd = -1;
-    std::ifstream in(_path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::remove(_path.c_str());
-    return text.str();
-}
 
 }  // namespace vnl::test
 

@@ -1,12 +1,11 @@
 #pragma once
 
+// Standard output of the code under test, captured or kept out of the log.
+
 #include <string>
 #include <type_traits>
 
 namespace vnl::test {
-
-// The temporary working directory of the running test (absolute path).
-const std::string& testDirectory();
 
 // Captures everything written to standard output (the C stream and
 // std::cout) between start() and stop().
