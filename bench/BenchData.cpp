@@ -6,6 +6,7 @@
 
 #include "BenchEnv.h"
 #include "RawSqlite.h"
+#include "support/CatalogueBuilder.h"
 
 using namespace VarnelSpace;
 
@@ -63,42 +64,14 @@ MetaDataManager& catalogue() {
     return *manager;
 }
 
-// Adds the next version of a model, locking the one before; returns the model row.
-MEntityModel addVersion(const std::string& name) {
-    int highest = 0;
-    catalogue().getCurrMaxVersionNoFromDB(highest, name);
-    if (highest > 0) {
-        MEntityModel previous;
-        catalogue().getEntityModelByVersion(highest, name, previous);
-        check(catalogue().lockEntityModelVersion(previous.ID), "lock " + name);
-    }
-    MEntityModel model;
-    model.Name = name;
-    check(catalogue().addEntityModel(model), "add model " + name);
-    return model;
+// Model versions, tables and columns go in through the shared catalogue builder.
+vnl::test::CatalogueBuilder& build() {
+    static vnl::test::CatalogueBuilder builder(catalogue());
+    return builder;
 }
 
 int addTable(const MEntityModel& model, const std::string& innerName) {
-    MTable table;
-    table.Name = innerName;
-    table.innerName = innerName;
-    table.Version = model.Version;
-    table.addVersion = model.Version;
-    table.T_M_EntityModelID = model.ID;
-    ResultMsg added = catalogue().addMTable(table);
-    check(added, "add table " + innerName);
-    return StringHelper::string2int(added.message);
-}
-
-void addColumn(int tableId, const std::string& innerName, int kind, int addVersion) {
-    MNormalColumn column;
-    column.Name = innerName;
-    column.innerName = innerName;
-    column.DataType = kind;
-    column.Version = addVersion;
-    column.addVersion = addVersion;
-    column.T_M_EntityTableID = tableId;
-    check(catalogue().addMNormalColumn(column), "add column " + innerName);
+    return build().addTable(model.ID, innerName, innerName, model.Version, model.Version);
 }
 
 void createInstance(const std::string& model, int version, const std::string& path) {
@@ -179,11 +152,11 @@ VNLSession* openSession(const std::string& path) {
 
 const std::string& emptyInstanceFile() {
     static const std::string path = [] {
-        MEntityModel model = addVersion(kBenchModel);
+        MEntityModel model = build().addModelVersion(kBenchModel);
         const int rows = addTable(model, kRowsTable);
-        for (int c = 0; c < kRowColumns; ++c) addColumn(rows, kRowColumnNames[c], kRowColumnKinds[c], 1);
+        for (int c = 0; c < kRowColumns; ++c) build().addColumn(rows, kRowColumnNames[c], kRowColumnNames[c], kRowColumnKinds[c], 1);
         const int blobs = addTable(model, kBlobTable);
-        addColumn(blobs, kBlobColumn, 6, 1);
+        build().addColumn(blobs, kBlobColumn, kBlobColumn, 6, 1);
         std::string made = "bench_empty.db";
         createInstance(kBenchModel, 1, made);
         return made;
@@ -221,10 +194,13 @@ const std::string& blobInstanceFile() {
 
 void prepareWideModel() {
     static const bool prepared = [] {
-        MEntityModel model = addVersion(kWideModel);
+        MEntityModel model = build().addModelVersion(kWideModel);
         for (int t = 0; t < kWideTables; ++t) {
             const int table = addTable(model, "T_Wide" + std::to_string(t));
-            for (int c = 0; c < kWideColumns; ++c) addColumn(table, "col" + std::to_string(c), 1 + c % 3, 1);
+            for (int c = 0; c < kWideColumns; ++c) {
+                const std::string name = "col" + std::to_string(c);
+                build().addColumn(table, name, name, 1 + c % 3, 1);
+            }
         }
         return true;
     }();
@@ -233,9 +209,12 @@ void prepareWideModel() {
 
 const std::string& growInstanceFile() {
     static const std::string path = [] {
-        MEntityModel first = addVersion(kGrowModel);
+        MEntityModel first = build().addModelVersion(kGrowModel);
         const int table = addTable(first, kGrowTable);
-        for (int c = 0; c < 5; ++c) addColumn(table, "g" + std::to_string(c), 1 + c % 3, 1);
+        for (int c = 0; c < 5; ++c) {
+            const std::string name = "g" + std::to_string(c);
+            build().addColumn(table, name, name, 1 + c % 3, 1);
+        }
         std::string made = "bench_grow_v1.db";
         createInstance(kGrowModel, 1, made);
         {
@@ -253,12 +232,12 @@ const std::string& growInstanceFile() {
             }
             db.exec("COMMIT");
         }
-        MEntityModel second = addVersion(kGrowModel);
-        MTable linked;
-        catalogue().getMTableById(table, linked);
-        linked.T_M_EntityModelID = second.ID;
-        check(catalogue().addMTable(linked), "link T_Grow");
-        for (int c = 0; c < kGrowNewColumns; ++c) addColumn(table, "n" + std::to_string(c), 1 + c % 3, 2);
+        MEntityModel second = build().addModelVersion(kGrowModel);
+        build().linkTable(table, second.ID);
+        for (int c = 0; c < kGrowNewColumns; ++c) {
+            const std::string name = "n" + std::to_string(c);
+            build().addColumn(table, name, name, 1 + c % 3, 2);
+        }
         return made;
     }();
     return path;

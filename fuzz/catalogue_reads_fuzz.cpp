@@ -11,6 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "VarnelSpace/VarnelSpace.h"
+#include "support/CatalogueBuilder.h"
 
 using namespace VarnelSpace;
 using vnl::fuzz::fail;
@@ -35,34 +36,20 @@ void buildSoundCatalogue() {
     {
         MetaDataManager meta(session);
         if (meta.createMetaDataDBTables().code != 0) fail("cannot make the catalogue");
+        vnl::test::CatalogueBuilder build(meta);
         for (int version = 1; version <= 2; ++version) {
-            MEntityModel model;
-            model.Name = "Plant";
-            model.Description = "版本";
-            if (meta.addEntityModel(model).code != 0) fail("addEntityModel");
-            MTable table;
-            table.Name = "Pump" + std::to_string(version);
-            table.innerName = table.Name;
-            table.Version = version;
-            table.addVersion = version;
-            table.T_M_EntityModelID = model.ID;
-            const int tableId = newId(meta.addMTable(table));
+            const MEntityModel model = build.addModelVersion("Plant", "版本");
+            const std::string tableName = "Pump" + std::to_string(version);
+            const int tableId = build.addTable(model.ID, tableName, tableName, version, version);
             for (int kind = 1; kind <= 6; ++kind) {
-                MNormalColumn column;
-                column.Name = "c" + std::to_string(kind);
-                column.innerName = column.Name;
-                column.DataType = kind;
-                column.Version = version;
-                column.addVersion = version;
-                column.T_M_EntityTableID = tableId;
-                meta.addMNormalColumn(column);
+                const std::string columnName = "c" + std::to_string(kind);
+                build.addColumn(tableId, columnName, columnName, kind, version);
             }
             MFolder folder;
             folder.Name = "Folder" + std::to_string(version);
             folder.T_M_EntityModelID = model.ID;
             const int folderId = newId(meta.addMFolder(folder));
             meta.addMTableToMFolder(tableId, folderId);
-            if (version == 1) meta.lockEntityModelVersion(model.ID);
         }
     }
     delete session;

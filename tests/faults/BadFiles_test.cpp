@@ -170,7 +170,7 @@ TEST_F(BadFiles, ValueWithANulByteFailsItsWholeBatch) {
     ASSERT_EQ(service.createSession("rows.db", session).code, 0);
     queueRows(session, 3, 2);
     InstanceDataManager data(session, 0);
-    data.addITableData(rowOf("Rows", {{"Seq", 1, "5"}, {"Label", 2, std::string("cut\0off", 7)}}), 0);
+    data.addITableData(vnl::test::makeRow("Rows", {{"Seq", 1, "5"}, {"Label", 2, std::string("cut\0off", 7)}}), 0);
     ResultMsg written = quietCommit(session);
     EXPECT_EQ(written.code, SQLITE_MISUSE);
     EXPECT_EQ(written.message.rfind("SQL text holds a NUL byte SQL:insert into Rows", 0), 0u) << utf8(written.message);
@@ -186,7 +186,7 @@ TEST_F(BadFiles, DamagedPagesFailTheirTableAndKeepTheOthers) {
     queueRows(session, 0, 3);
     InstanceDataManager data(session, 0);
     for (int i = 0; i < 300; ++i) {
-        data.addITableData(rowOf("Other", {{"Seq", 1, std::to_string(i)}, {"Label", 2, std::string(100, 'x')}}), 0);
+        data.addITableData(vnl::test::makeRow("Other", {{"Seq", 1, std::to_string(i)}, {"Label", 2, std::string(100, 'x')}}), 0);
     }
     ASSERT_EQ(quietCommit(session).code, 0);
     delete session;
@@ -210,7 +210,7 @@ TEST_F(BadFiles, DamagedPagesFailTheirTableAndKeepTheOthers) {
     EXPECT_EQ(damaged.message, "database disk image is malformed");
 
     data._pSession = session;
-    data.addITableData(rowOf("Other", {{"Seq", 1, "1000"}, {"Label", 2, "more"}}), 0);
+    data.addITableData(vnl::test::makeRow("Other", {{"Seq", 1, "1000"}, {"Label", 2, "more"}}), 0);
     ResultMsg written = quietCommit(session);
     EXPECT_EQ(written.code, SQLITE_CORRUPT);
     EXPECT_EQ(written.message.rfind("database disk image is malformed SQL:insert into Other", 0), 0u)

@@ -38,7 +38,7 @@ Expected rowsPerBatch(VNLSession* session) {
 void queueFollowUp(VNLSession* session, int batch) {
     InstanceDataManager data(session, 0);
     for (int seq = 0; seq < kFollowUpRows; ++seq) {
-        data.addITableData(rowOf("Crash", {{"Batch", 1, std::to_string(batch)},
+        data.addITableData(vnl::test::makeRow("Crash", {{"Batch", 1, std::to_string(batch)},
                                            {"Seq", 1, std::to_string(seq)},
                                            {"Label", 2, "follow-up"}}),
                            0);

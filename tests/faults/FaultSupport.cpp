@@ -8,18 +8,6 @@ using namespace VarnelSpace;
 
 namespace vnl::faults {
 
-ITableData rowOf(const std::string& table, const std::vector<Cell>& cells) {
-    ITableData row;
-    row.tableName = table;
-    row.columnCount = static_cast<int>(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-        row.columnNames[i] = cells[i].column;
-        row.columnTypes[i] = cells[i].kind;
-        row.columnValues[i] = cells[i].value;
-    }
-    return row;
-}
-
 ResultMsg createTable(VNLSession* session, const std::string& table,
                       const std::vector<std::pair<std::string, int>>& columns) {
     MTable record;
@@ -45,7 +33,7 @@ ResultMsg createTable(VNLSession* session, const std::string& table,
 void queueRows(VNLSession* session, int first, int count) {
     InstanceDataManager data(session, 0);
     for (int seq = first; seq < first + count; ++seq) {
-        data.addITableData(rowOf("Rows", {{"Seq", 1, std::to_string(seq)},
+        data.addITableData(test::makeRow("Rows", {{"Seq", 1, std::to_string(seq)},
                                           {"Label", 2, "label " + std::to_string(seq)}}),
                            0);
     }

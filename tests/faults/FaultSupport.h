@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "VarnelSpace/VarnelSpace.h"
+#include "support/InstanceRecords.h"
 #include "support/SqliteProbe.h"
 
 namespace vnl::faults {
-
-struct Cell {
-    std::string column;
-    int kind;
-    std::string value;
-};
-
-VarnelSpace::ITableData rowOf(const std::string& table, const std::vector<Cell>& cells);
 
 // Creates table with columns (name, kind) through the table builder.
 VarnelSpace::ResultMsg createTable(VarnelSpace::VNLSession* session, const std::string& table,

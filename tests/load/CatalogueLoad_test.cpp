@@ -14,7 +14,8 @@
 #include "faults/FaultSupport.h"
 #include "load/LoadCheck.h"
 #include "support/SqliteProbe.h"
-#include "support/TempDirTest.h"
+#include "support/StdoutCapture.h"
+#include "support/TestDirectory.h"
 
 using namespace VarnelSpace;
 using namespace vnl::faults;

@@ -1,6 +1,7 @@
 #include "support/CatalogueBuilder.h"
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "VarnelSpace/ResultMsg.h"
 #include "VarnelSpace/StringHelper.h"
@@ -14,27 +15,45 @@ using VarnelSpace::ResultMsg;
 
 namespace {
 
+void stopProgram(const std::string& what) {
+    std::fprintf(stderr, "catalogue builder: %s\n", what.c_str());
+    std::abort();
+}
+
+CatalogueBuilder::FailureHandler g_onFailure = stopProgram;
+
+void fail(const std::string& what) { g_onFailure(what); }
+
 // The id an add operation reports in its message.
-int addedId(const ResultMsg& added) {
-    EXPECT_EQ(added.code, 0) << added.message;
+int addedId(const ResultMsg& added, const std::string& what) {
+    if (added.code != 0) fail(what + ": " + std::to_string(added.code) + " " + added.message);
     return VarnelSpace::StringHelper::string2int(added.message);
 }
 
 }  // namespace
 
-MEntityModel CatalogueBuilder::addModelVersion(const std::string& name) {
+void CatalogueBuilder::onFailure(FailureHandler handler) { g_onFailure = handler; }
+
+void CatalogueBuilder::check(const ResultMsg& result, const std::string& what) {
+    if (result.code != 0) fail(what + ": " + std::to_string(result.code) + " " + result.message);
+}
+
+MEntityModel CatalogueBuilder::addModelVersion(const std::string& name, const std::string& description) {
     int maxVersion = 0;
     _catalogue->getCurrMaxVersionNoFromDB(maxVersion, name);
     if (maxVersion > 0) {
         MEntityModel highest;
         _catalogue->getEntityModelByVersion(maxVersion, name, highest);
-        EXPECT_EQ(_catalogue->lockEntityModelVersion(highest.ID).code, 0);
+        check(_catalogue->lockEntityModelVersion(highest.ID), "lock version of " + name);
     }
     MEntityModel model;
     model.Name = name;
-    ResultMsg added = _catalogue->addEntityModel(model);
-    EXPECT_EQ(added.code, 0) << added.message;
-    EXPECT_EQ(model.Version, maxVersion + 1);
+    model.Description = description;
+    check(_catalogue->addEntityModel(model), "add model " + name);
+    if (model.Version != maxVersion + 1) {
+        fail("model " + name + " got version " + std::to_string(model.Version) + ", not " +
+             std::to_string(maxVersion + 1));
+    }
     return model;
 }
 
@@ -46,20 +65,19 @@ int CatalogueBuilder::addTable(int modelId, const std::string& name, const std::
     table.Version = version;
     table.addVersion = addVersion;
     table.T_M_EntityModelID = modelId;
-    return addedId(_catalogue->addMTable(table));
+    return addedId(_catalogue->addMTable(table), "add table " + name);
 }
 
 void CatalogueBuilder::linkTable(int tableId, int modelId) {
     MTable table;
     _catalogue->getMTableById(tableId, table);
-    ASSERT_EQ(table.ID, tableId);
+    if (table.ID != tableId) return fail("no table " + std::to_string(tableId) + " to link");
     // The record read holds stored text (UTF-8); it is written back as the host's GBK.
     for (std::string* text : {&table.Name, &table.Description, &table.DisplayName, &table.innerName}) {
         *text = VarnelSpace::StringHelper::UTF8ToGBK(*text);
     }
     table.T_M_EntityModelID = modelId;
-    ResultMsg linked = _catalogue->addMTable(table);
-    ASSERT_EQ(linked.code, 0) << linked.message;
+    check(_catalogue->addMTable(table), "link table " + std::to_string(tableId));
 }
 
 MNormalColumn CatalogueBuilder::columnRecord(int tableId, const std::string& name,
@@ -76,7 +94,7 @@ MNormalColumn CatalogueBuilder::columnRecord(int tableId, const std::string& nam
 }
 
 int CatalogueBuilder::addColumn(const MNormalColumn& column) {
-    return addedId(_catalogue->addMNormalColumn(column));
+    return addedId(_catalogue->addMNormalColumn(column), "add column " + column.Name);
 }
 
 }  // namespace vnl::test

@@ -1,8 +1,10 @@
 #pragma once
 
-// Builds catalogue content for tests through a MetaDataManager: model
-// versions, tables owned by or linked into a version, and columns. A failed
-// step is reported as a test failure; the ids the catalogue hands out come back.
+// Builds catalogue content through a MetaDataManager for the tests, the
+// benchmarks and the fuzz targets: model versions, tables owned by or linked
+// into a version, and columns. It needs no test framework: a failed step goes
+// to the program's failure handler (the test main makes it a test failure;
+// by default the program stops). The ids the catalogue hands out come back.
 
 #include <string>
 
@@ -13,6 +15,10 @@ namespace vnl::test {
 
 class CatalogueBuilder {
 public:
+    // What a failed step does, for every builder of the program.
+    using FailureHandler = void (*)(const std::string& what);
+    static void onFailure(FailureHandler handler);
+
     CatalogueBuilder() = default;
     explicit CatalogueBuilder(VarnelSpace::MetaDataManager& catalogue) : _catalogue(&catalogue) {}
 
@@ -21,7 +27,8 @@ public:
 
     // Adds the next version of model name; the highest earlier version is
     // locked first, as the catalogue requires. Returns the stored record.
-    VarnelSpace::MEntityModel addModelVersion(const std::string& name);
+    VarnelSpace::MEntityModel addModelVersion(const std::string& name,
+                                              const std::string& description = "");
 
     // Adds a table owned by (and linked to) the model version row modelId;
     // returns its id.
@@ -44,6 +51,9 @@ public:
     }
 
 private:
+    // Hands what to the failure handler when result is not a success.
+    static void check(const VarnelSpace::ResultMsg& result, const std::string& what);
+
     VarnelSpace::MetaDataManager* _catalogue = nullptr;
 };
 

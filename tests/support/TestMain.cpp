@@ -1,5 +1,5 @@
 // The main of every test program: GoogleTest with each test in a fresh
-// temporary working directory.
+// temporary working directory, and catalogue builder failures as test failures.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/CatalogueBuilder.h"
 #include "support/TestDirectory.h"
 
 namespace vnl::test {
@@ -48,5 +49,6 @@ const std::string& testDirectory() { return g_testDir; }
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new vnl::test::TempDirListener);
+    vnl::test::CatalogueBuilder::onFailure([](const std::string& what) { ADD_FAILURE() << what; });
     return RUN_ALL_TESTS();
 }

@@ -45,26 +45,12 @@ protected:
         withCatalogue([&](VarnelSpace::MetaDataManager& meta) {
             CatalogueBuilder build(meta);
             const VarnelSpace::MEntityModel v2 = build.addModelVersion("泵站");
-            linkTable(meta, pumpId, v2.ID);
-            linkTable(meta, stationId, v2.ID);
+            build.linkTable(pumpId, v2.ID);
+            build.linkTable(stationId, v2.ID);
             build.addColumn(pumpId, "Head", "Head", 3, 2);
             const int valve = build.addTable(v2.ID, "Valve", "Valve", 2, 2);
             build.addColumn(valve, "Tag", "Tag", 2, 2);
         });
-    }
-
-    // Links a table into another version. The record read back holds stored
-    // (UTF-8) text; it goes back in as the host's GBK.
-    static void linkTable(VarnelSpace::MetaDataManager& meta, int tableId, int modelId) {
-        VarnelSpace::MTable table;
-        meta.getMTableById(tableId, table);
-        ASSERT_EQ(table.ID, tableId);
-        for (std::string* text : {&table.Name, &table.innerName, &table.DisplayName, &table.Description}) {
-            *text = VarnelSpace::StringHelper::UTF8ToGBK(*text);
-        }
-        table.T_M_EntityModelID = modelId;
-        const VarnelSpace::ResultMsg linked = meta.addMTable(table);
-        ASSERT_EQ(linked.code, 0) << linked.message;
     }
 
     // Runs work on a manager of the catalogue, whose session is closed after.
