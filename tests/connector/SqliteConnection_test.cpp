@@ -156,10 +156,13 @@ TEST_F(ConnectorFixture, NulByteInABatchIsRefusedNotCut) {
 TEST_F(ConnectorFixture, CommitAndRollbackWithNoTransactionOpenDoNothing) {
     EXPECT_EQ(connection->commitTransaction(), 0);
     EXPECT_EQ(connection->rollbackTransaction(), 0);
-    // A batch that ran in its own transaction (the begin having failed) is
-    // not reported as failed by the commit that follows it.
+    // A batch run without the caller's transaction commits in a transaction
+    // of its own: it is stored at once, and a commit after it finds nothing
+    // open and does nothing.
     EXPECT_EQ(connection->executeSql("insert into T(name) values('a');").code, 0);
+    EXPECT_EQ(names(), Names{"a"});
     EXPECT_EQ(connection->commitTransaction(), 0);
+    EXPECT_EQ(connection->rollbackTransaction(), 0);
     EXPECT_EQ(names(), Names{"a"});
 }
 

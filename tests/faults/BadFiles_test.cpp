@@ -18,6 +18,7 @@
 #include "faults/FaultSupport.h"
 #include "support/SqliteProbe.h"
 #include "support/TestDirectory.h"
+#include "support/UnprivilegedChild.h"
 
 using namespace VarnelSpace;
 using namespace vnl::faults;
@@ -26,9 +27,6 @@ using vnl::test::queryFile;
 namespace {
 
 const std::vector<std::string> kStored = {"label 0", "label 1", "label 2"};
-
-// The uid that stands for an unprivileged host (nobody).
-constexpr int kUnprivileged = 65534;
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,15 +57,11 @@ protected:
     // Runs work as an unprivileged user where the tests run as root, so
     // that permission bits bind; the results come back one per line.
     std::vector<ResultMsg> asUnprivileged(const std::function<std::vector<ResultMsg>()>& work) {
-        // The user must be able to reach the test directory.
-        ::chmod(vnl::test::testDirectory().c_str(), 0777);
-        std::string text = runInChild(
-            [&] {
-                std::string lines;
-                for (const ResultMsg& r : work()) lines += encodeResult(r) + "\n";
-                return lines;
-            },
-            ::geteuid() == 0 ? kUnprivileged : -1);
+        std::string text = vnl::test::runUnprivileged([&] {
+            std::string lines;
+            for (const ResultMsg& r : work()) lines += encodeResult(r) + "\n";
+            return lines;
+        });
         std::vector<ResultMsg> results;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) results.push_back(decodeResult(line));

@@ -54,11 +54,6 @@ private:
     int _noticeFd = -1;
 };
 
-// Runs work in a forked child and returns the text it produced; with
-// asUser >= 0 the child first takes that user and group id. Fails the test
-// when the child does not end normally.
-std::string runInChild(const std::function<std::string()>& work, int asUser = -1);
-
 // Copies every regular file of from into to (made when missing).
 void copyFiles(const std::string& from, const std::string& to);
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <thread>
@@ -74,7 +76,14 @@ TEST(CrashDuringCommit, KilledCommitLeavesAllOrNoneOfTheBatch) {
         std::chrono::steady_clock::now() - started);
     expected[1] = kBatchRows;
 
-    std::mt19937 random(std::random_device{}());
+    // The kill times come from a seed printed here; VNL_CRASH_SEED repeats a run.
+    const char* given = std::getenv("VNL_CRASH_SEED");
+    const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                           : std::random_device{}();
+    std::printf("crash test seed %u (set VNL_CRASH_SEED=%u to repeat it)\n", seed, seed);
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("VNL_CRASH_SEED=" + std::to_string(seed));
+    std::mt19937 random(seed);
     // Most kills land inside the commit; some after it. A commit measured on
     // a loaded machine can take far longer than the later ones, so a kill
     // that came too late halves the window for the next.

@@ -16,6 +16,7 @@
 #include "platform/FileFind.h"
 #include "support/StdoutCapture.h"
 #include "support/TestDirectory.h"
+#include "support/UnprivilegedChild.h"
 
 namespace {
 
@@ -196,18 +197,22 @@ TEST(FolderHelper, DelDirNeverDeletesARoot) {
 }
 
 TEST(FolderHelper, DelDirCountsFailedRemovals) {
-    fs::create_directories("tree/locked");
-    writeBytes("tree/locked/f.txt", 1);
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
-    fs::permissions("tree/locked", fs::perms::owner_read | fs::perms::owner_exec);
-    std::string path = "tree";
-    vnl::test::StdoutCapture capture;
-    capture.start();
-    const int result = FolderHelper::DelDir(path);
-    capture.stop();
-    fs::permissions("tree/locked", fs::perms::owner_all);
+    // Folder permissions do not bind root: the tree is made and removed by
+    // an unprivileged user.
+    const std::string result = vnl::test::runUnprivileged([] {
+        fs::create_directories("tree/locked");
+        writeBytes("tree/locked/f.txt", 1);
+        fs::permissions("tree/locked", fs::perms::owner_read | fs::perms::owner_exec);
+        std::string path = "tree";
+        vnl::test::StdoutCapture capture;
+        capture.start();
+        const int removed = FolderHelper::DelDir(path);
+        capture.stop();
+        fs::permissions("tree/locked", fs::perms::owner_all);
+        return std::to_string(removed);
+    });
     // The file, its folder and the top folder stay.
-    EXPECT_EQ(result, -3);
+    EXPECT_EQ(result, "-3");
     EXPECT_TRUE(fs::exists("tree/locked/f.txt"));
 }
 

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/InstanceRecords.h"
+#include "support/LogFiles.h"
 #include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
 
@@ -50,7 +51,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RowWritesTest, InsertStatementReadsAsSpecified) {
+TEST_F(RowWritesTest, InsertQuotesTextAndWritesABlankNumberAsNull) {
     ITableData row = makeRow("T_X", {{"Name", 2, "O'Brien"}, {"Version", 1, ""}});
     EXPECT_EQ(manager->addITableData(row, 0).code, 0);
     EXPECT_EQ(session->pendingSql(), "insert into T_X(Name,Version) values('O''Brien', null );");
@@ -201,53 +202,68 @@ TEST_F(RowWritesTest, UpdateWithoutConditionsTouchesEveryRow) {
 }
 
 TEST_F(RowWritesTest, BadStatementRollsBackTheWholeBatch) {
-    manager->addITableData(makeRow("T_X", {{"Version", 1, "1"}}), 0);
-    manager->addITableData(makeRow("T_X", {{"Nope", 1, "2"}}), 0);
-    manager->addITableData(makeRow("T_X", {{"Version", 1, "3"}}), 0);
-    // A condition list whose last connector is left in place fails too.
-    manager->deleteITableDataByCondition("T_X", {condition("ID", "=", "1", " and ")});
-    ResultMsg result = commitQuietly();
-    EXPECT_NE(result.code, 0);
-    EXPECT_TRUE(queryFile("rows.db", "select * from T_X").empty());
+    // Each batch holds good rows around one statement SQLite refuses.
+    struct Case {
+        std::function<void()> queueBad;
+        const char* error;
+    };
+    const Case cases[] = {
+        {[&] { manager->addITableData(makeRow("T_X", {{"Nope", 1, "2"}}), 0); },
+         "table T_X has no column named Nope"},
+        // A condition list whose last connector is left in place.
+        {[&] { manager->deleteITableDataByCondition("T_X", {condition("ID", "=", "1", " and ")}); },
+         "near \";\": syntax error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        manager->addITableData(makeRow("T_X", {{"Version", 1, "1"}}), 0);
+        c.queueBad();
+        manager->addITableData(makeRow("T_X", {{"Version", 1, "3"}}), 0);
+        const std::string batch(session->pendingSql());
+        ResultMsg result = commitQuietly();
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.message, c.error + std::string(" SQL:") + batch);
+        EXPECT_TRUE(queryFile("rows.db", "select * from T_X").empty());
+    }
 }
 
 TEST_F(RowWritesTest, ColumnCountOutsideTheRecord) {
     ITableData none = makeRow("T_X", {});
     EXPECT_EQ(manager->addITableData(none, 0).code, 0);
     EXPECT_EQ(session->pendingSql(), "insert into T_X() values();");
-    EXPECT_NE(commitQuietly().code, 0);
+    const ResultMsg empty{1, "near \")\": syntax error SQL:insert into T_X() values();"};
+    ResultMsg committed = commitQuietly();
+    EXPECT_EQ(committed.code, empty.code);
+    EXPECT_EQ(committed.message, empty.message);
 
     ITableData unset;  // columnCount -1
     unset.tableName = "T_X";
     manager->addITableData(unset, 0);
     EXPECT_EQ(session->pendingSql(), "insert into T_X() values();");
-    EXPECT_NE(commitQuietly().code, 0);
+    committed = commitQuietly();
+    EXPECT_EQ(committed.code, empty.code);
+    EXPECT_EQ(committed.message, empty.message);
 
     ITableData tooMany = makeRow("T_X", {{"Version", 1, "1"}});
     tooMany.columnCount = 81;
     ResultMsg refused = manager->addITableData(tooMany, 0);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_FALSE(refused.message.empty());
+    EXPECT_EQ(refused.message, "columnCount 超出范围(最多80列): 81");
     refused = manager->updateITableData(tooMany, {});
     EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.message, "columnCount 超出范围(最多80列): 81");
     EXPECT_EQ(session->pendingSql(), "");
     EXPECT_EQ(session->state(), 2);
 }
 
 TEST_F(RowWritesTest, InsertWritesDebugLinesToTheDiagnosticLog) {
     manager->addITableData(makeRow("T_X", {{"Version", 1, "1"}}), 0);
-    std::string all;
-    for (const auto& entry : std::filesystem::directory_iterator("log")) {
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        all += text.str();
+    std::vector<std::string> insertEntries;
+    for (const std::string& entry : vnl::test::diagnosticEntries()) {
+        if (entry.find("addITableData") != std::string::npos) insertEntries.push_back(entry);
     }
-    size_t run = all.find("RUN: InstanceDataManager::addITableData()");
-    size_t end = all.find("RUN_END: InstanceDataManager::addITableData()");
-    ASSERT_NE(run, std::string::npos) << all;
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_LT(run, end);
+    EXPECT_EQ(insertEntries, (std::vector<std::string>{"[DEBUG] RUN: InstanceDataManager::addITableData()",
+                                                        "[DEBUG] RUN_END: InstanceDataManager::addITableData()"}));
 }
 
 TEST(RowWritesNullSessionTest, NothingIsQueued) {

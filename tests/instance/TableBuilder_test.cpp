@@ -87,11 +87,16 @@ TEST_F(TableBuilderTest, DatabaseRefusalComesBackFromTheCommit) {
     EXPECT_EQ(first.code, 0);
     ResultMsg again;
     build(table("T_D"), {columnOfKind("a", 1)}, &again);
-    EXPECT_NE(again.code, 0);
-    EXPECT_NE(again.message.find("already exists"), std::string::npos) << again.message;
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.message,
+              "table T_D already exists SQL:CREATE TABLE T_D( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+              "a integer(3));");
 
     ResultMsg repeated;
     build(table("T_E"), {columnOfKind("a", 1), columnOfKind("a", 2)}, &repeated);
-    EXPECT_NE(repeated.code, 0);
+    EXPECT_EQ(repeated.code, 1);
+    EXPECT_EQ(repeated.message,
+              "duplicate column name: a SQL:CREATE TABLE T_E( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+              "a integer(3),  a varchar(256));");
     EXPECT_TRUE(vnl::test::queryFile("built.db", "select name from sqlite_master where name='T_E'").empty());
 }

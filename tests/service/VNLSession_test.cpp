@@ -231,13 +231,17 @@ TEST(VNLServiceTest, SessionOnPathThatCannotBeOpenedIsRefused) {
               std::string::npos);
 }
 
-TEST(VNLServiceTest, InitialAndCatalogPath) {
+TEST(VNLServiceTest, TheCatalogueIsOpenedInTheWorkingDirectoryOnlyWhenAsked) {
     VNLService service;
     ResultMsg result = service.initial();
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, "");
-    EXPECT_EQ(service.catalogPath(), "./VNLConfig.vnl");
     EXPECT_FALSE(std::filesystem::exists("VNLConfig.vnl"));
+    // A session on the catalogue path makes the file in the working directory.
+    VNLSession* session = nullptr;
+    ASSERT_EQ(service.createSession(service.catalogPath(), session).code, 0);
+    delete session;
+    EXPECT_TRUE(std::filesystem::is_regular_file(vnl::test::testDirectory() + "/VNLConfig.vnl"));
 }
 
 TEST(VNLServiceTest, GetLoggerBeforeAnyServiceCreatesTheLogWithItsHeader) {
