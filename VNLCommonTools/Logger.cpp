@@ -60,6 +60,11 @@ void configureBuiltIn() {
     el::Loggers::reconfigureLogger(kLoggerId, conf);
 }
 
+// Whether each LogLevel of the logger "default" writes, read once when the
+// configuration is made (it is never reloaded): a line of a level that is
+// off costs neither the lock nor an entry.
+bool levelEnabled[3] = {true, true, true};
+
 bool toElppLevel(LogLevel level, el::Level* out) {
     switch (level) {
     case LOG_LEVEL_INFO: *out = el::Level::Info; return true;
@@ -101,13 +106,19 @@ Logger::Logger() {
         configureFromFile();
     else
         configureBuiltIn();
+    el::Logger* logger = defaultLogger();
+    for (LogLevel level : {LOG_LEVEL_INFO, LOG_LEVEL_DEBUG, LOG_LEVEL_ERROR}) {
+        el::Level elppLevel = el::Level::Info;
+        toElppLevel(level, &elppLevel);
+        levelEnabled[level] = logger != nullptr && logger->enabled(elppLevel);
+    }
 }
 
 Logger::~Logger() = default;
 
 void Logger::log(LogLevel level, const char* format, ...) {
     el::Level elppLevel;
-    if (format == nullptr || !toElppLevel(level, &elppLevel)) return;
+    if (format == nullptr || !toElppLevel(level, &elppLevel) || !levelEnabled[level]) return;
     char buffer[kMessageBufferSize] = {};
     va_list args;
     va_start(args, format);
@@ -119,7 +130,7 @@ void Logger::log(LogLevel level, const char* format, ...) {
 
 void Logger::log(LogLevel level, const std::string& text) {
     el::Level elppLevel;
-    if (!toElppLevel(level, &elppLevel)) return;
+    if (!toElppLevel(level, &elppLevel) || !levelEnabled[level]) return;
     std::lock_guard<std::mutex> lock(elppMutex());
     writeEntry(elppLevel, text);
 }

@@ -103,6 +103,22 @@ TEST(Logger, ConfigFileGlobalFilenameIsUsedForEveryLevel) {
     EXPECT_FALSE(fs::exists("reportlog.log"));
 }
 
+TEST(Logger, ALevelTheConfigFileTurnsOffWritesNothing) {
+    writeFile("VNlog.conf",
+              "* GLOBAL:\n"
+              "    FORMAT = \"%level %msg\"\n"
+              "    FILENAME = \"own.log\"\n"
+              "    ENABLED = true\n"
+              "    TO_STANDARD_OUTPUT = false\n"
+              "* DEBUG:\n"
+              "    ENABLED = false\n");
+    Logger::getInstance()->log(LOG_LEVEL_DEBUG, "debug %d", 1);
+    Logger::getInstance()->log(LOG_LEVEL_DEBUG, std::string("debug 2"));
+    Logger::getInstance()->log(LOG_LEVEL_INFO, "info");
+    Logger::getInstance()->log(LOG_LEVEL_ERROR, std::string("error"));
+    EXPECT_EQ(readLines("own.log"), (std::vector<std::string>{"INFO info", "ERROR error"}));
+}
+
 TEST(Logger, EightThreadsLoggingAtOnceLoseNoLine) {
     const int threadCount = 8;
     const int perThread = 400;
