@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     app.fallthrough();
     app.add_option("--catalogue", global.catalogue,
                    "the catalogue file (named VNLConfig.vnl); the tool works in its folder, other paths are "
-                   "resolved against the folder it was started in");
+                   "resolved against the folder it was started in")
+        ->type_name("FILE");
     app.add_flag("--json", global.json, "one JSON document per command");
     app.add_flag("--verbose", global.verbose, "let the library's own prints (batches, query texts) through");
     app.footer("Run 'vnl COMMAND --help' for a command's arguments and an example.\n");
@@ -118,15 +119,19 @@ int main(int argc, char** argv) {
                                 "--order Name desc --limit 10");
     rows->add_option("FILE", rowsOptions.file, "an instance file")->required();
     rows->add_option("TABLE", rowsOptions.table, "inner name of the table")->required();
-    rows->add_option("--columns", rowsOptions.columns, "columns to show, by inner name (A,B,...)")
+    rows->add_option("--columns", rowsOptions.columns, "columns to show, by inner name")
         ->delimiter(',')
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->type_name("A,B");
     rows->add_option("--where", rowsOptions.where, "COLUMN OP VALUE: OP is one of = != <> < <= > >= like; "
                                                    "repeat for more conditions, all of which must hold")
         ->expected(3)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    rows->add_option("--order", rowsOptions.order, "COLUMN [asc|desc]")->expected(1, 2);
-    rows->add_option("--limit", rowsOptions.limit, "at most N rows")->check(CLI::NonNegativeNumber);
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("ARG");
+    rows->add_option("--order", rowsOptions.order, "order by COLUMN, ascending unless desc")
+        ->expected(1, 2)
+        ->type_name("COLUMN [asc|desc]");
+    rows->add_option("--limit", rowsOptions.limit, "at most N rows")->check(CLI::NonNegativeNumber)->type_name("N");
     commands.push_back({rows, [&](Workspace& work) { return runRows(work, rowsOptions); }});
 
     try {
