@@ -65,4 +65,12 @@ grep '^load figures ' "$log" | sed -E 's/ [0-9]+ times:/:/' | awk '
     }
     printf "%-24s %6s %10d %13d %15d %14.3f s\n", "all", "", all_c, all_b, all_r, all_s
   }'
+# "catalogue load: V versions, F instance files, S steps, B busy retries"
+grep '^catalogue load: ' "$log" | awk '
+  { runs++; versions += $3; files += $5; steps += $8; busy += $10 }
+  END {
+    if (runs > 0)
+      printf "catalogue load: %d runs, %d versions edited, %d instance files made and upgraded, %d steps, %d busy retries\n",
+             runs, versions, files, steps, busy
+  }'
 exit $status
