@@ -6,9 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/CatalogueBuilder.h"
+
 namespace vnl::load {
 
 using namespace VarnelSpace;
+using vnl::test::CatalogueBuilder;
 
 const char* const kChurnModel = "ChurnModel";
 
@@ -49,17 +52,6 @@ struct Catalogue {
         if (session) metaData = std::make_unique<MetaDataManager>(session.get());
     }
 };
-
-MNormalColumn columnOf(int tableId, const std::string& name, int kind, int version) {
-    MNormalColumn column;
-    column.Name = name;
-    column.innerName = name;
-    column.DataType = kind;
-    column.Version = version;
-    column.addVersion = version;
-    column.T_M_EntityTableID = tableId;
-    return column;
-}
 
 // The highest locked version of the model; 0 when there is none (or the
 // catalogue could not be read just now).
@@ -107,11 +99,15 @@ ResultMsg editCatalogue(int versions, StepStats& stats) {
         if (result.code != 0) return result;
         const int tableId = StringHelper::string2int(result.message);
         tableIds.push_back(tableId);
-        result = retried(stats, [&] { return metaData.addMNormalColumn(columnOf(tableId, "Value", 3, version)); });
+        result = retried(stats, [&] {
+            return metaData.addMNormalColumn(CatalogueBuilder::columnRecord(tableId, "Value", "Value", 3, version));
+        });
         if (result.code != 0) return result;
         if (version > 1) {
             result = retried(stats, [&] {
-                return metaData.addMNormalColumn(columnOf(tableIds.front(), churnColumn(version), 1, version));
+                const std::string name = churnColumn(version);
+                return metaData.addMNormalColumn(
+                    CatalogueBuilder::columnRecord(tableIds.front(), name, name, 1, version));
             });
             if (result.code != 0) return result;
         }
