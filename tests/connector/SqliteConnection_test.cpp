@@ -123,14 +123,12 @@ TEST_F(ConnectorFixture, TransactionStatementsInABatchAreRefusedAndNothingStays)
         for (const char* statement : statements) {
             SCOPED_TRACE(std::string(statement) + (callerTransaction ? " in a transaction" : ""));
             if (callerTransaction) {
-            ASSERT_EQ(connection->beginTransaction(), 0);
-        }
+                ASSERT_EQ(connection->beginTransaction(), 0);
+            }
             ResultMsg result = connection->executeSql("insert into T(name) values('a');" + std::string(statement) +
                                                       "insert into T(name) values('b');");
-            EXPECT_NE(result.code, 0);
-            EXPECT_NE(result.message.find("transaction statements are not allowed in a batch"),
-                      std::string::npos)
-                << result.message;
+            EXPECT_EQ(result.code, SQLITE_ERROR);
+            EXPECT_EQ(result.message, "transaction statements are not allowed in a batch: " + std::string(statement));
             // The caller's transaction is still the one open; nothing was committed.
             EXPECT_EQ(connection->rollbackTransaction(), 0);
             EXPECT_EQ(names(), Names{});
