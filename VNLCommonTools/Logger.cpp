@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/FileOps.h"
+
 namespace {
 
 const char* const kLoggerId = "default";
@@ -29,6 +31,25 @@ bool fileExists(const char* path) {
     return in.is_open();
 }
 
+// Easylogging++ makes the missing folders of a log file only where they are
+// separated by the platform's own separator ("\" on Windows); they are made
+// here for either separator. A folder named by a date pattern is left to it.
+void makeLogFolders(el::Configurations& conf) {
+    for (el::Configuration* entry : conf) {
+        if (entry->configurationType() != el::ConfigurationType::Filename) continue;
+        const std::string& file = entry->value();
+        const std::size_t separator = file.find_last_of("/\\");
+        if (separator == std::string::npos || separator == 0) continue;
+        const std::string folder = file.substr(0, separator);
+        if (folder.find('%') != std::string::npos) continue;
+        try {
+            vnl::platform::makeDirectories(folder);
+        } catch (const std::exception&) {
+            // Easylogging++ reports the file it cannot open.
+        }
+    }
+}
+
 // "VNlog.conf" reconfigures every registered logger; its gaps are
 // Easylogging++'s defaults. The default file is set before the file is read,
 // so that a level the file names a FILENAME for keeps it: a logger takes the
@@ -38,6 +59,7 @@ void configureFromFile() {
     conf.set(el::Level::Global, el::ConfigurationType::Filename, kDefaultLogFile);
     conf.parseFromFile(kConfigFile);
     conf.setRemainingToDefault();
+    makeLogFolders(conf);
     el::Loggers::reconfigureAllLoggers(conf);
 }
 
@@ -56,6 +78,7 @@ void configureBuiltIn() {
     conf.set(el::Level::Debug, el::ConfigurationType::Enabled, "true");
     conf.set(el::Level::Error, el::ConfigurationType::Enabled, "true");
     conf.set(el::Level::Info, el::ConfigurationType::Enabled, "true");
+    makeLogFolders(conf);
     el::Loggers::getLogger(kLoggerId, true);
     el::Loggers::reconfigureLogger(kLoggerId, conf);
 }

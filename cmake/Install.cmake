@@ -42,3 +42,12 @@ foreach(dir LIBDIR INCLUDEDIR)
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vnlservice.pc.in ${PROJECT_BINARY_DIR}/vnlservice.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vnlservice.pc DESTINATION ${VNL_PC_DIR})
+
+# A Windows host folder runs as it is: the DLLs the libraries load sit in
+# bin/ beside them, with the example host.
+if(WIN32)
+  install(FILES ${VNL_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(VNL_BUILD_EXAMPLES)
+    install(TARGETS typical_request RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endif()

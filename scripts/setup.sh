@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages, when missing.
+#   setup.sh                                  the packages of the Linux build
+#   setup.sh --no-recommends PACKAGE...       those packages, without the
+#                                             packages they only recommend
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config git sqlite3 libsqlite3-dev
-          libeasyloggingpp-dev googletest libgtest-dev uuid-dev libbenchmark-dev valgrind
-          clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev)
+install_options=()
+if [ "${1:-}" = --no-recommends ]; then
+  shift
+  install_options=(--no-install-recommends)
+  packages=("$@")
+else
+  packages=(build-essential cmake ninja-build pkg-config git sqlite3 libsqlite3-dev
+            libeasyloggingpp-dev googletest libgtest-dev uuid-dev libbenchmark-dev valgrind
+            clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,5 +29,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
-  $SUDO apt-get install -y "${missing[@]}"
+  $SUDO apt-get install -y "${install_options[@]}" "${missing[@]}"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the suite in a normal build and
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the thread
-# load tests under ThreadSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread
+# load tests under ThreadSanitizer, and then the Windows suite under wine
+# (scripts/test-windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -26,4 +27,11 @@ echo "== thread sanitizer build (thread load tests) =="
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --no-tests=error \
   -R '^ThreadLoad\.' || status=1
 "$root/scripts/fuzz.sh" all 15 || status=1
+# The Windows DLLs, cross-built and tested under wine. VNL_SKIP_WINDOWS=1
+# leaves them out of a quick local run; CI never sets it.
+if [ "${VNL_SKIP_WINDOWS:-}" = 1 ]; then
+  echo "== Windows suite skipped (VNL_SKIP_WINDOWS=1) =="
+else
+  "$root/scripts/test-windows.sh" || status=1
+fi
 exit $status

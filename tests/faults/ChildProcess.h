@@ -1,12 +1,11 @@
 #pragma once
 
 // Child processes for the fault tests: the helper program fault_child,
-// started with fork and exec and killed part-way, and work done in a plain
-// forked child (for instance as another user) whose result comes back as text.
-
-#include <sys/types.h>
+// started (fork and exec; CreateProcess) and killed part-way (SIGKILL;
+// TerminateProcess). posix/ and win32/ hold the twins.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,9 +18,12 @@ std::string helperProgramPath(const std::string& name);
 // Path of the fault_child helper program.
 std::string faultChildPath();
 
+// The exit code of a process killed on Windows, as a shell reports SIGKILL.
+constexpr int kKilledExitCode = 137;
+
 struct ChildExit {
-    bool killed = false;  // ended by a signal
-    int signal = 0;
+    bool killed = false;  // ended by a signal (on Windows: with kKilledExitCode)
+    int signal = 0;       // 9 for a process killed on Windows
     int code = -1;        // exit code when not killed
 };
 
@@ -50,8 +52,10 @@ public:
     ChildExit wait();
 
 private:
-    pid_t _pid = -1;
-    int _noticeFd = -1;
+    // The process id and the notice pipe's reading descriptor; on Windows
+    // the process handle and the pipe's reading handle.
+    std::intptr_t _process = -1;
+    std::intptr_t _notice = -1;
 };
 
 // Copies every regular file of from into to (made when missing).

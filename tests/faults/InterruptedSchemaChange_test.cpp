@@ -92,8 +92,13 @@ protected:
     }
 
     void TearDown() override {
-        for (VNLSession* session : sessions) delete session;
+        closeSessions();
         delete catalogue;
+    }
+
+    void closeSessions() {
+        for (VNLSession* session : sessions) delete session;
+        sessions.clear();
     }
 
     // A session on path, closed at the end of the test.
@@ -105,7 +110,9 @@ protected:
     }
 
     // A fresh copy of the template in dir (nothing left from an earlier run).
+    // The sessions opened before are closed first: Windows removes no open file.
     void freshCopy(const std::string& dir) {
+        closeSessions();
         std::filesystem::remove_all(dir);
         copyFiles("template", dir);
     }

@@ -1,7 +1,6 @@
 #include "VarnelSpace/DiskHelper.h"
 
 #include <gtest/gtest.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +11,7 @@
 
 #include "helpers/PathFixtures.h"
 #include "support/StdoutCapture.h"
+#include "support/SystemProbe.h"
 #include "support/TestDirectory.h"
 
 namespace {
@@ -23,10 +23,11 @@ using vnl::test::writeBytes;
 using VarnelSpace::ResultMsg;
 namespace fs = std::filesystem;
 
-double statvfsFreeK(const char* path) {
-    struct statvfs fs {};
-    EXPECT_EQ(::statvfs(path, &fs), 0);
-    return static_cast<double>(fs.f_bfree) * static_cast<double>(fs.f_frsize) / 1024;
+// Free kilobytes of the system's root, asked of the system directly.
+double rootFreeK() {
+    const double free = vnl::test::freeKilobytes(vnl::test::systemRoot());
+    EXPECT_GE(free, 0);
+    return free;
 }
 
 TEST(DiskHelper, FileSizeByte) {
@@ -79,9 +80,9 @@ TEST(DiskHelper, FolderSizeKCountsPast32Bits) {
     EXPECT_DOUBLE_EQ(total, 5.0 * 1024 * 1024);
 }
 
-TEST(DiskHelper, FreeSpaceOfADriveIsWhatStatvfsReports) {
+TEST(DiskHelper, FreeSpaceOfADriveIsWhatTheSystemReports) {
     const double tolerance = 64 * 1024;  // KiB; free space moves while the test runs
-    EXPECT_NEAR(DiskHelper::getDiskFreeSpaceK("C"), statvfsFreeK("/"), tolerance);
+    EXPECT_NEAR(DiskHelper::getDiskFreeSpaceK("C"), rootFreeK(), tolerance);
     EXPECT_EQ(DiskHelper::getDiskFreeSpaceK("no-such-volume"), -1);
 }
 
@@ -94,14 +95,14 @@ TEST(DiskHelper, IsDiskEnoughBySize) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.message, "");
 
-    r = DiskHelper::isDiskEnough("C:\\tmp", statvfsFreeK("/") * 1000);
+    r = DiskHelper::isDiskEnough("C:\\tmp", rootFreeK() * 1000);
     EXPECT_EQ(r.code, 1);
     const std::string head = "C盘(目标磁盘)空间不够. 目标磁盘剩余：";
     ASSERT_GT(r.message.size(), head.size() + 1);
     EXPECT_EQ(r.message.substr(0, head.size()), head);
     EXPECT_EQ(r.message.back(), 'k');
     const double reported = std::stod(r.message.substr(head.size()));
-    EXPECT_NEAR(reported, statvfsFreeK("/"), 64 * 1024);
+    EXPECT_NEAR(reported, rootFreeK(), 64 * 1024);
 }
 
 TEST(DiskHelper, IsDiskEnoughByPaths) {
@@ -136,9 +137,10 @@ TEST(DiskHelper, PathTypeOnDisk) {
         {"folder", 0, "it's a folder\n"},
         {windowsForm(vnl::test::testDirectory()) + "\\folder", 0, "it's a folder\n"},
         {"file", 1, "it's a file\n"},
-        {"/dev/null", 2, "not file not directory\n"},
+        {vnl::test::nullDevice(), 2, "not file not directory\n"},
     };
     for (const Case& c : cases) {
+        if (c.path.empty()) continue;  // no such path on this system
         ResultMsg r;
         EXPECT_EQ(printedBy([&] { r = DiskHelper::pathType_Existed(c.path); }), c.line) << c.path;
         EXPECT_EQ(r.code, c.code) << c.path;
@@ -172,9 +174,9 @@ TEST(DiskHelper, CheckProcessNamesTheRunningExecutable) {
     std::string path = "old";
     std::string name = "old";
     DiskHelper::CheckProcess(path, name);
-    const std::string expected = fs::read_symlink("/proc/self/exe").string();
+    const std::string expected = vnl::test::runningExecutable();
     EXPECT_EQ(path, expected);
-    EXPECT_EQ(name, expected.substr(expected.rfind('/') + 1));
+    EXPECT_EQ(name, expected.substr(expected.find_last_of("/\\") + 1));
 }
 
 }  // namespace

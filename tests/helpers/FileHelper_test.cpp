@@ -1,8 +1,6 @@
 #include "VarnelSpace/FileHelper.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +11,7 @@
 
 #include "helpers/PathFixtures.h"
 #include "support/StdoutCapture.h"
+#include "support/SystemProbe.h"
 #include "support/TestDirectory.h"
 
 namespace {
@@ -38,16 +37,13 @@ unsigned dosValue(int year, int month, int day, int hour, int minute, int second
 }
 
 void setWriteTime(const std::string& path, std::time_t seconds, long nanoseconds) {
-    struct timespec times[2] {};
-    times[0].tv_sec = times[1].tv_sec = seconds;
-    times[0].tv_nsec = times[1].tv_nsec = nanoseconds;
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_TRUE(vnl::test::setFileTimes(path, seconds, nanoseconds)) << path;
 }
 
-struct stat statOf(const std::string& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st;
+vnl::test::FileTimes timesOf(const std::string& path) {
+    vnl::test::FileTimes times;
+    EXPECT_TRUE(vnl::test::fileTimes(path, times)) << path;
+    return times;
 }
 
 TEST(FileHelper, WriteThenReadGivesTheBytesBack) {
@@ -133,10 +129,10 @@ TEST(FileHelper, CopyFileReplacesContentsAndTakesTheTimeInTwoSecondSteps) {
 
     EXPECT_EQ(FileHelper::copyFile("src.txt", "dst.txt"), 0);
     // Times first: reading the copy may touch its access time.
-    const struct stat st = statOf("dst.txt");
-    EXPECT_EQ(st.st_mtim.tv_sec, written - 1);
-    EXPECT_EQ(st.st_mtim.tv_nsec, 0);
-    EXPECT_EQ(st.st_atim.tv_sec, written - 1);
+    const vnl::test::FileTimes times = timesOf("dst.txt");
+    EXPECT_EQ(times.writeSeconds, written - 1);
+    EXPECT_EQ(times.writeNanoseconds, 0);
+    EXPECT_EQ(times.accessSeconds, written - 1);
     EXPECT_EQ(readText("dst.txt"), "new contents");
 }
 
@@ -180,7 +176,7 @@ TEST(FileHelper, DosTimeRoundTripOnFilesAndFolders) {
         ASSERT_EQ(FileHelper::getFileDosTime(path.data(), &read), 1) << path;
         EXPECT_EQ(static_cast<unsigned long>(read), value) << path;
     }
-    EXPECT_EQ(statOf("d").st_mtim.tv_sec, localTime(2021, 6, 15, 13, 45, 38));
+    EXPECT_EQ(timesOf("d").writeSeconds, localTime(2021, 6, 15, 13, 45, 38));
 
     // A write time with odd seconds reads back cut to the two-second step.
     setWriteTime("f.txt", localTime(1999, 12, 31, 23, 59, 59), 0);

@@ -1,9 +1,6 @@
 #include "VarnelSpace/FolderHelper.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -15,6 +12,7 @@
 #include "helpers/PathFixtures.h"
 #include "platform/FileFind.h"
 #include "support/StdoutCapture.h"
+#include "support/SystemProbe.h"
 #include "support/TestDirectory.h"
 #include "support/UnprivilegedChild.h"
 
@@ -164,7 +162,7 @@ TEST(FolderHelper, DelDirRemovesALinkNotItsTarget) {
     fs::create_directories("keep");
     writeBytes("keep/k.txt", 1);
     fs::create_directories("tree");
-    fs::create_directory_symlink(vnl::test::testDirectory() + "/keep", "tree/link");
+    ASSERT_TRUE(vnl::test::makeFolderLink(vnl::test::testDirectory() + "/keep", "tree/link"));
     std::string path = windowsForm(vnl::test::testDirectory() + "/tree");
     vnl::test::StdoutCapture capture;
     capture.start();
@@ -197,6 +195,9 @@ TEST(FolderHelper, DelDirNeverDeletesARoot) {
 }
 
 TEST(FolderHelper, DelDirCountsFailedRemovals) {
+    // Windows has no unprivileged user to run it as.
+    const std::string unbound = vnl::test::whyPermissionCasesCannotRun();
+    if (!unbound.empty()) GTEST_SKIP() << unbound;
     // Folder permissions do not bind root: the tree is made and removed by
     // an unprivileged user.
     const std::string result = vnl::test::runUnprivileged([] {
@@ -219,9 +220,7 @@ TEST(FolderHelper, DelDirCountsFailedRemovals) {
 TEST(FolderHelper, CopyDirCopiesTheTreeWithTimeStamps) {
     makeTree("src");
     const std::time_t written = vnl::test::localTime(2018, 5, 9, 8, 7, 5);
-    struct timespec times[2] {};
-    times[0].tv_sec = times[1].tv_sec = written;
-    ASSERT_EQ(::utimensat(AT_FDCWD, "src/sub/deeper/d.txt", times, 0), 0);
+    ASSERT_TRUE(vnl::test::setFileTimes("src/sub/deeper/d.txt", written, 0));
 
     const std::string base = windowsForm(vnl::test::testDirectory());
     EXPECT_EQ(FolderHelper::copyDir(base + "\\src", base + "\\copy"), 0);
@@ -229,9 +228,9 @@ TEST(FolderHelper, CopyDirCopiesTheTreeWithTimeStamps) {
         EXPECT_EQ(fs::file_size(std::string("copy/") + file), fs::file_size(std::string("src/") + file)) << file;
     }
     EXPECT_TRUE(fs::is_directory("copy/empty"));
-    struct stat st {};
-    ASSERT_EQ(::stat("copy/sub/deeper/d.txt", &st), 0);
-    EXPECT_EQ(st.st_mtim.tv_sec, written - 1);  // 5 seconds become 4
+    vnl::test::FileTimes times;
+    ASSERT_TRUE(vnl::test::fileTimes("copy/sub/deeper/d.txt", times));
+    EXPECT_EQ(times.writeSeconds, written - 1);  // 5 seconds become 4
 }
 
 TEST(FolderHelper, CopyDirIntoItsOwnSubfolderIsRefused) {

@@ -14,9 +14,11 @@ inline void writeBytes(const std::string& path, size_t count) {
     std::ofstream(path, std::ios::binary) << std::string(count, 'x');
 }
 
-// An absolute path in Windows form: "C:" and backslashes, so /tmp/x reads C:\tmp\x.
+// An absolute path in Windows form: "C:" and backslashes, so /tmp/x reads
+// C:\tmp\x; a path with a drive already keeps it.
 inline std::string windowsForm(std::string path) {
     std::replace(path.begin(), path.end(), '/', '\\');
+    if (path.size() >= 2 && path[1] == ':') return path;
     return "C:" + path;
 }
 

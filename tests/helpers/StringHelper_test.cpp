@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "helpers/PathFixtures.h"
 #include "helpers/TimeStamp.h"
 #include "support/StdoutCapture.h"
+#include "support/SystemProbe.h"
 #include "support/TestDirectory.h"
 
 using VarnelSpace::StringHelper;
@@ -46,7 +48,7 @@ TEST(StringHelper, TextToIntegersFollowsAtoiAndClamps) {
     struct Case {
         const char* text;
         int asInt;
-        long asLong;
+        long long asLong;  // where long has 64 bits; where it has 32 (Windows), asInt
     };
     const Case cases[] = {
         {"", 0, 0},
@@ -56,15 +58,16 @@ TEST(StringHelper, TextToIntegersFollowsAtoiAndClamps) {
         {"+5", 5, 5},
         {"- 5", 0, 0},
         {"007", 7, 7},
-        {"-2147483648", INT_MIN, -2147483648L},
-        {"99999999999", INT_MAX, 99999999999L},
-        {"-9223372036854775808", INT_MIN, LONG_MIN},
-        {"99999999999999999999999", INT_MAX, LONG_MAX},
-        {"-99999999999999999999999", INT_MIN, LONG_MIN},
+        {"-2147483648", INT_MIN, -2147483648LL},
+        {"99999999999", INT_MAX, 99999999999LL},
+        {"-9223372036854775808", INT_MIN, LLONG_MIN},
+        {"99999999999999999999999", INT_MAX, LLONG_MAX},
+        {"-99999999999999999999999", INT_MIN, LLONG_MIN},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StringHelper::string2int(c.text), c.asInt) << '"' << c.text << '"';
-        EXPECT_EQ(StringHelper::string2long(c.text), c.asLong) << '"' << c.text << '"';
+        const long long asLong = sizeof(long) == sizeof(int) ? c.asInt : c.asLong;
+        EXPECT_EQ(StringHelper::string2long(c.text), asLong) << '"' << c.text << '"';
     }
 }
 
@@ -81,6 +84,16 @@ TEST(StringHelper, DoubleToTextUsesFifteenSignificantDigits) {
     for (const Case& c : cases) EXPECT_EQ(StringHelper::doubleTostring(c.value), c.expected);
 }
 
+// printf's "%.15g" text of value. A NaN is "nan", or "-nan" when its sign is
+// set, as glibc writes it; the mingw runtime writes "nan" for both, and the
+// library writes the same text everywhere.
+std::string printfText(double value) {
+    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
 // The row queries write every number they read through these two, so they
 // must give printf's texts for every value.
 TEST(StringHelper, NumberTextsAreThoseOfPrintf) {
@@ -94,8 +107,7 @@ TEST(StringHelper, NumberTextsAreThoseOfPrintf) {
                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                               std::nan(""), -std::nan("")};
     for (double value : special) {
-        std::snprintf(expected, sizeof expected, "%.15g", value);
-        EXPECT_EQ(StringHelper::doubleTostring(value), expected);
+        EXPECT_EQ(StringHelper::doubleTostring(value), printfText(value));
     }
     // Arbitrary bit patterns cover every exponent and rounding case.
     std::mt19937_64 random(12345);
@@ -103,8 +115,7 @@ TEST(StringHelper, NumberTextsAreThoseOfPrintf) {
         const std::uint64_t bits = random();
         double value = 0;
         std::memcpy(&value, &bits, sizeof value);
-        std::snprintf(expected, sizeof expected, "%.15g", value);
-        ASSERT_EQ(StringHelper::doubleTostring(value), expected) << bits;
+        ASSERT_EQ(StringHelper::doubleTostring(value), printfText(value)) << bits;
     }
 }
 
@@ -432,11 +443,12 @@ TEST(StringHelper, PathTypeOfEachKind) {
         {"file.txt", 1, "it's a file\n"},
         {"sub", 0, "it's a directory\n"},
         {"sub\\inner", 0, "it's a directory\n"},
-        {"C:" + vnl::test::testDirectory() + "\\file.txt", 1, "it's a file\n"},
+        {vnl::test::windowsForm(vnl::test::testDirectory()) + "\\file.txt", 1, "it's a file\n"},
         {"missing", -2, "error, doesn't exist\n"},
-        {"/dev/null", -1, "not file not directory\n"},
+        {vnl::test::nullDevice(), -1, "not file not directory\n"},
     };
     for (const Case& c : cases) {
+        if (c.path.empty()) continue;  // no such path on this system
         vnl::test::StdoutCapture capture;
         capture.start();
         const int kind = StringHelper::pathType(c.path);

@@ -6,24 +6,11 @@
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
 #include "support/InstanceRecords.h"
+#include "support/SystemProbe.h"
 
 using namespace VarnelSpace;
 
 namespace {
-
-// Open descriptors of this process on files whose name ends with fileName.
-int openDescriptorsOn(const std::string& fileName) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (!error && target.size() >= fileName.size() &&
-            target.compare(target.size() - fileName.size(), fileName.size(), fileName) == 0) {
-            ++count;
-        }
-    }
-    return count;
-}
 
 class MetadataCacheTest : public vnl::test::InstanceFixture {
 protected:
@@ -47,9 +34,9 @@ protected:
 }  // namespace
 
 TEST_F(MetadataCacheTest, LoadsTheVersionNamedInTheInformationRow) {
-    const int catalogueFiles = openDescriptorsOn("VNLConfig.vnl");
+    const int catalogueFiles = vnl::test::openHandlesOn("VNLConfig.vnl");
     InstanceDataManager instance(session, 1);
-    EXPECT_EQ(openDescriptorsOn("VNLConfig.vnl"), catalogueFiles);  // the second session is closed
+    EXPECT_EQ(vnl::test::openHandlesOn("VNLConfig.vnl"), catalogueFiles);  // the second session is closed
 
     EXPECT_EQ(instance.instanceInfo.Name, "Plant");
     EXPECT_EQ(instance.instanceInfo.Version, 1);

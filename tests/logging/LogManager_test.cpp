@@ -11,6 +11,7 @@
 #include "platform/ProcessPath.h"
 #include "support/LogFiles.h"
 #include "support/StdoutCapture.h"
+#include "support/SystemProbe.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ TEST(LogManager, ProcessPathAndTagNameTheExecutable) {
     LogManager log(2);
     EXPECT_EQ(log.mode(), 2);
     EXPECT_EQ(log.processPath(), vnl::platform::executablePath());
-    EXPECT_EQ(fs::path(log.processPath()).filename(), "logging_tests");
-    EXPECT_TRUE(std::regex_match(log.processTag(), std::regex(R"(logging_tests_\d+)"))) << log.processTag();
+    const std::string program = std::string("logging_tests") + vnl::test::kExecutableSuffix;
+    EXPECT_EQ(fs::path(log.processPath()).filename(), program);
+    EXPECT_TRUE(std::regex_match(log.processTag(), std::regex(std::regex_replace(program, std::regex("\\."), "\\.") + R"(_\d+)")))
+        << log.processTag();
     EXPECT_EQ(LogManager().mode(), 1);
 }
 

@@ -1,7 +1,14 @@
 # Fails when the shared library exports any symbol that names an
 # Easylogging++ type or function. Usage: cmake -DNM=... -DLIBRARY=... -P this
-execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY}
-                OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+# for an ELF library, cmake -DOBJDUMP=... -DCXXFILT=... -DLIBRARY=... -P this
+# for a DLL (its export table, demangled).
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} COMMAND ${CXXFILT}
+                  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+else()
+  execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY}
+                  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot list the symbols of ${LIBRARY}")
 endif()

@@ -30,8 +30,9 @@ void check(bool ok, const std::string& what) {
     }
 }
 
+// Text mode: a "\r\n" line end (Windows) reads as "\n".
 std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -42,16 +43,16 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 std::string today() {
     std::time_t now = std::time(nullptr);
     std::tm parts {};
-    localtime_r(&now, &parts);
+    parts = *std::localtime(&now);  // one thread
     char text[16] = {};
     std::strftime(text, sizeof text, "%Y%m%d", &parts);
     return text;
 }
 
 bool hasDefaultHandler(int signal) {
-    struct sigaction current {};
-    sigaction(signal, nullptr, &current);
-    return current.sa_handler == SIG_DFL;
+    const auto current = std::signal(signal, SIG_DFL);
+    std::signal(signal, current);
+    return current == SIG_DFL;
 }
 
 }  // namespace

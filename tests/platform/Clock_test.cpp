@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "support/SystemProbe.h"
+
 using namespace vnl::platform;
 
 namespace {
@@ -21,14 +23,13 @@ public:
         const char* old = std::getenv("TZ");
         _hadOld = old != nullptr;
         if (_hadOld) _old = old;
-        setenv("TZ", zone, 1);
-        tzset();
+        vnl::test::setEnvironment("TZ", zone);
     }
     ~TimeZone() {
         if (_hadOld) {
-            setenv("TZ", _old.c_str(), 1);
+            vnl::test::setEnvironment("TZ", _old);
         } else {
-            unsetenv("TZ");
+            vnl::test::unsetEnvironment("TZ");
         }
         tzset();
     }
@@ -57,7 +58,7 @@ TEST(Clock, ShiftedDatesFollowTheCalendar) {
 }
 
 TEST(Clock, ShiftedDatesAcrossDaylightSavingSwitches) {
-    TimeZone zone("America/New_York");
+    TimeZone zone(vnl::test::newYorkTimeZone());
     EXPECT_EQ(shiftedDate(2024, 3, 9, 1), "20240310");
     EXPECT_EQ(shiftedDate(2024, 3, 11, -1), "20240310");
     EXPECT_EQ(shiftedDate(2024, 11, 2, 2), "20241104");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/SystemProbe.h"
+
 using namespace vnl::platform;
 
 TEST(ProcessPath, FileNameIsThePartAfterTheLastSeparator) {
@@ -21,6 +25,6 @@ TEST(ProcessPath, FileNameIsThePartAfterTheLastSeparator) {
 TEST(ProcessPath, ExecutablePathNamesThisProgram) {
     const std::string path = executablePath();
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.front(), '/');
-    EXPECT_EQ(fileNameOfPath(path), "platform_tests");
+    EXPECT_TRUE(std::filesystem::path(path).is_absolute()) << path;
+    EXPECT_EQ(fileNameOfPath(path), std::string("platform_tests") + vnl::test::kExecutableSuffix);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "VarnelSpace/VarnelSpace.h"
+#include "helpers/PathFixtures.h"
 #include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
 #include "support/TestDirectory.h"
@@ -281,7 +282,7 @@ TEST(DataManagerTest, DeletePSession) {
 TEST(VNLServiceTest, WindowsFormPathsOpenTheMappedFile) {
     VNLService service;
     VNLSession* session = nullptr;
-    const std::string windowsPath = "C:" + vnl::test::testDirectory() + "/sub\\mapped.db";
+    const std::string windowsPath = vnl::test::windowsForm(vnl::test::testDirectory()) + "/sub\\mapped.db";
     std::filesystem::create_directory("sub");
     ASSERT_EQ(service.createSession(windowsPath, session).code, 0);
     EXPECT_EQ(session->databasePath(), windowsPath);

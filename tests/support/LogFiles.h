@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
+
+#include "platform/Clock.h"
+
 namespace vnl::test {
 
 // The local date shifted by days, as YYYYMMDD.
 inline std::string localDate(int days) {
     std::time_t now = std::time(nullptr);
     std::tm parts {};
-    localtime_r(&now, &parts);
+    vnl::platform::localTimeOf(now, parts);
     parts.tm_mday += days;
     parts.tm_hour = 12;
     std::mktime(&parts);
@@ -28,7 +32,11 @@ inline std::string localDate(int days) {
 inline std::vector<std::string> readLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // A line ends with "\n" or, on Windows, "\r\n".
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     return lines;
 }
 

@@ -37,7 +37,17 @@ std::string StdoutCapture::stop() {
     std::stringstream text;
     text << in.rdbuf();
     std::remove(_path.c_str());
-    return text.str();
+    return withUnixLineEnds(text.str());
+}
+
+std::string withUnixLineEnds(std::string text) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
+    return text;
 }
 
 }  // namespace vnl::test

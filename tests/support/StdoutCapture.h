@@ -7,8 +7,12 @@
 
 namespace vnl::test {
 
+// text with every "\r\n" read as "\n": Windows ends the lines of text-mode
+// files and of standard output with "\r\n".
+std::string withUnixLineEnds(std::string text);
+
 // Captures everything written to standard output (the C stream and
-// std::cout) between start() and stop().
+// std::cout) between start() and stop(), with Unix line ends.
 class StdoutCapture {
 public:
     StdoutCapture();

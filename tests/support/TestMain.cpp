@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "support/CatalogueBuilder.h"
+#include "support/SystemProbe.h"
 #include "support/TestDirectory.h"
 
 namespace vnl::test {
@@ -21,13 +22,7 @@ class TempDirListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         _oldDir = std::filesystem::current_path().string();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vnltest.XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        if (made == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        g_testDir = made;
+        g_testDir = makeTempDirectory("vnltest");
         std::filesystem::current_path(g_testDir);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {

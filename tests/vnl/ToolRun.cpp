@@ -77,6 +77,10 @@ ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder,
     command += shellQuoted(VNL_TOOL_PATH);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     command += std::string(" <") + kNullInput + " >" + shellQuoted(outPath) + " 2>" + shellQuoted(errPath);
+#ifdef _WIN32
+    // cmd /c drops the first and the last quote of a line that starts with one.
+    command = "\"" + command + "\"";
+#endif
     ToolRun run;
     run.exitCode = exitCodeOf(std::system(command.c_str()));
     run.out = fileBytes(outPath);

@@ -1,8 +1,12 @@
 #include "KillingVfs.h"
 
-#include <signal.h>
 #include <sqlite3.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +22,13 @@ long g_steps = 0;
 // Called before each changing step; the step does not happen when it is the chosen one.
 void step() {
     ++g_steps;
-    if (g_killAt > 0 && g_steps == g_killAt) ::kill(::getpid(), SIGKILL);
+    if (g_killAt > 0 && g_steps == g_killAt) {
+#ifdef _WIN32
+        ::TerminateProcess(::GetCurrentProcess(), 137);  // as the parent kills
+#else
+        ::kill(::getpid(), SIGKILL);
+#endif
+    }
 }
 
 struct File {

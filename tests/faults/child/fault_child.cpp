@@ -3,8 +3,9 @@
 //
 //   fault_child commit-rows FILE BATCH ROWS    queue ROWS rows of batch BATCH into table
 //                                              Crash and commit them; writes one byte to
-//                                              file descriptor 3 (when open) just before
-//                                              the commit
+//                                              file descriptor 3 (when open; on Windows
+//                                              the handle VNL_NOTICE_HANDLE names) just
+//                                              before the commit
 //   fault_child upgrade FILE TARGET            upgradeVersion(TARGET) on the instance FILE
 //                                              (the catalogue is ./VNLConfig.vnl)
 //   fault_child drop-column FILE TABLE COLUMN  delNormalColumnInstance(TABLE, COLUMN)
@@ -15,9 +16,14 @@
 // Exit code 0 when the operation succeeded, 2 when it reported a failure
 // (code and message on standard error), 1 for bad arguments.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +35,25 @@
 using namespace VarnelSpace;
 
 namespace {
+
+// Writes the notice byte to the parent's pipe, when it gave one: descriptor
+// 3, or on Windows the inherited handle named by VNL_NOTICE_HANDLE.
+void sendNotice() {
+    const char ready = 'c';
+#ifdef _WIN32
+    if (const char* handle = std::getenv("VNL_NOTICE_HANDLE")) {
+        HANDLE pipe = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(std::atoll(handle)));
+        DWORD written = 0;
+        ::WriteFile(pipe, &ready, 1, &written, nullptr);
+        ::CloseHandle(pipe);
+    }
+#else
+    if (::fcntl(3, F_GETFD) != -1) {
+        (void)!::write(3, &ready, 1);
+        ::close(3);
+    }
+#endif
+}
 
 int finish(const ResultMsg& result) {
     if (const char* report = std::getenv("VNL_STEP_REPORT")) {
@@ -70,11 +95,7 @@ int commitRows(VNLService& service, const std::string& path, const std::string& 
         row.columnValues[2] = "row " + std::to_string(i) + " of batch " + batch;
         data.addITableData(row, 0);
     }
-    if (::fcntl(3, F_GETFD) != -1) {
-        const char ready = 'c';
-        (void)!::write(3, &ready, 1);
-        ::close(3);
-    }
+    sendNotice();
     ResultMsg result = session->commit();
     delete session;
     return finish(result);
