@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "faults/ChildProcess.h"
 #include "faults/FaultSupport.h"
 #include "support/SqliteProbe.h"
+#include "support/SystemProbe.h"
 #include "support/TestDirectory.h"
 #include "support/UnprivilegedChild.h"
 
@@ -56,6 +59,7 @@ protected:
 
     // Runs work as an unprivileged user where the tests run as root, so
     // that permission bits bind; the results come back one per line.
+    // Windows has no such user here: the tests skip first.
     std::vector<ResultMsg> asUnprivileged(const std::function<std::vector<ResultMsg>()>& work) {
         std::string text = vnl::test::runUnprivileged([&] {
             std::string lines;
@@ -87,6 +91,8 @@ std::vector<ResultMsg> readThenWrite(VNLService& service, const std::string& pat
 }
 
 TEST_F(BadFiles, ReadOnlyFileReadsButRefusesTheCommit) {
+    const std::string unbound = vnl::test::whyPermissionCasesCannotRun();
+    if (!unbound.empty()) GTEST_SKIP() << unbound;
     makeStoredFile("rows.db");
     ::chmod("rows.db", 0444);
     std::vector<ResultMsg> r = asUnprivileged([&] { return readThenWrite(service, "rows.db"); });
@@ -101,6 +107,8 @@ TEST_F(BadFiles, ReadOnlyFileReadsButRefusesTheCommit) {
 }
 
 TEST_F(BadFiles, ReadOnlyFolderRefusesNewFilesAndCommits) {
+    const std::string unbound = vnl::test::whyPermissionCasesCannotRun();
+    if (!unbound.empty()) GTEST_SKIP() << unbound;
     std::filesystem::create_directory("ro");
     makeStoredFile("ro/rows.db");
     ::chmod("ro/rows.db", 0666);
@@ -218,6 +226,29 @@ TEST_F(BadFiles, DamagedPagesFailTheirTableAndKeepTheOthers) {
 
 // Another process that holds rows.db in a transaction begun with begin
 // (for instance "BEGIN IMMEDIATE") and a row of its own, until release().
+#ifdef _WIN32
+// Windows cannot fork: fault_child holds the file until it is killed, which
+// ends its transaction as a rollback would.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& begin)
+        : _holder({"hold", "rows.db", begin}, vnl::test::testDirectory(), {}, true),
+          _holding(_holder.waitForNotice(std::chrono::seconds(60))) {}
+    ~OtherWriter() { release(); }
+    bool holding() const { return _holding; }
+    void release() {
+        if (_released) return;
+        _holder.kill();
+        _holder.wait();
+        _released = true;
+    }
+
+private:
+    HelperProcess _holder;
+    bool _holding = false;
+    bool _released = false;
+};
+#else
 class OtherWriter {
 public:
     explicit OtherWriter(const std::string& begin) {
@@ -254,6 +285,7 @@ private:
     pid_t _pid = -1;
     bool _holding = false;
 };
+#endif
 
 TEST_F(BadFiles, FileHeldByAnotherWriterWaitsForTheBusyTimeoutThenFails) {
     makeStoredFile("rows.db");

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -77,9 +79,19 @@ TEST_F(FullDisk, PageLimitReachedDuringCommit) {
     EXPECT_EQ(queryFile("rows.db", "select count(*) from Rows")[0][0], std::to_string(kStoredRows + 1));
 }
 
-// A small file system of its own, filled up to the last byte.
+// A small file system of its own, filled up to the last byte. On Linux the
+// test mounts it; on Windows the test run has mounted one from Linux and
+// shows it as drive S: (tests/faults/small_disk.sh), emptied here first.
 class SmallFileSystem {
 public:
+#ifdef _WIN32
+    explicit SmallFileSystem(const std::string&) : _dir("S:") {
+        std::error_code error;
+        _mounted = std::filesystem::is_directory("S:\\", error);
+        if (!_mounted) _why = "no drive S: (the test run mounts it as root)";
+        for (const char* name : {"rows.db", "rows.db-journal", "filler"}) std::filesystem::remove(path(name), error);
+    }
+#else
     explicit SmallFileSystem(const std::string& dir) : _dir(dir) {
         std::filesystem::create_directory(dir);
         if (::mount("vnl-full", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") == 0) {
@@ -91,12 +103,14 @@ public:
     ~SmallFileSystem() {
         if (_mounted) ::umount2(_dir.c_str(), MNT_DETACH);
     }
+#endif
     bool mounted() const { return _mounted; }
     const std::string& why() const { return _why; }
+    std::string path(const std::string& name) const { return _dir + "/" + name; }
 
     // Writes a filler file until no byte more fits.
     void fill() {
-        std::FILE* filler = std::fopen((_dir + "/filler").c_str(), "wb");
+        std::FILE* filler = std::fopen(path("filler").c_str(), "wb");
         ASSERT_NE(filler, nullptr);
         std::setvbuf(filler, nullptr, _IONBF, 0);
         const std::string block(4096, 'f');
@@ -106,7 +120,7 @@ public:
         }
         std::fclose(filler);
     }
-    void makeRoom() { std::filesystem::remove(_dir + "/filler"); }
+    void makeRoom() { std::filesystem::remove(path("filler")); }
 
 private:
     std::string _dir;
@@ -118,7 +132,8 @@ TEST_F(FullDisk, FileSystemWithoutRoomDuringCommit) {
     SmallFileSystem disk(vnl::test::testDirectory() + "/small");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.why();
 
-    VNLSession* session = openWithStoredRows("small/rows.db");
+    const std::string file = disk.path("rows.db");
+    VNLSession* session = openWithStoredRows(file);
     ASSERT_NE(session, nullptr);
     disk.fill();
     expectFullAndRolledBack(session);
@@ -128,8 +143,8 @@ TEST_F(FullDisk, FileSystemWithoutRoomDuringCommit) {
     ResultMsg again = quietCommit(session);
     EXPECT_EQ(again.code, 0) << utf8(again.message);
     delete session;
-    EXPECT_EQ(queryFile("small/rows.db", "select count(*) from Rows")[0][0], std::to_string(kStoredRows + 1));
-    EXPECT_EQ(queryFile("small/rows.db", "PRAGMA integrity_check")[0][0], "ok");
+    EXPECT_EQ(queryFile(file, "select count(*) from Rows")[0][0], std::to_string(kStoredRows + 1));
+    EXPECT_EQ(queryFile(file, "PRAGMA integrity_check")[0][0], "ok");
 }
 
 }  // namespace

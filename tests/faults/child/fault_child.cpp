@@ -9,6 +9,10 @@
 //   fault_child upgrade FILE TARGET            upgradeVersion(TARGET) on the instance FILE
 //                                              (the catalogue is ./VNLConfig.vnl)
 //   fault_child drop-column FILE TABLE COLUMN  delNormalColumnInstance(TABLE, COLUMN)
+//   fault_child hold FILE BEGIN                runs BEGIN (for instance "BEGIN IMMEDIATE")
+//                                              and inserts a row into table Rows through
+//                                              SQLite itself, sends the notice byte and
+//                                              holds the transaction until it is killed
 //
 // With VNL_KILL_AT_STEP=N in the environment the process kills itself just
 // before the N-th step that changes a file; with VNL_STEP_REPORT=PATH it
@@ -23,11 +27,15 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+
+#include <sqlite3.h>
 
 #include "KillingVfs.h"
 #include "VarnelSpace/VarnelSpace.h"
@@ -124,6 +132,15 @@ int dropColumn(VNLService& service, const std::string& path, const std::string& 
     return finish(result);
 }
 
+int hold(const std::string& path, const std::string& begin) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string sql = begin + "; insert into Rows(Seq, Label) values(99, 'other writer');";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return 2;
+    sendNotice();
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +153,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "commit-rows" && argc == 5) return commitRows(service, argv[2], argv[3], std::atol(argv[4]));
     if (command == "upgrade" && argc == 4) return upgrade(service, argv[2], std::atoi(argv[3]));
+    if (command == "hold" && argc == 4) return hold(argv[2], argv[3]);
     if (command == "drop-column" && argc == 5) return dropColumn(service, argv[2], argv[3], argv[4]);
     std::fprintf(stderr, "unknown command or wrong arguments\n");
     return 1;
