@@ -1,9 +1,9 @@
 // Runs every case and prints, after Google Benchmark's own lines, one table
 // of rows per second with each ratio, the peak memory of the bulk writes and
 // the row reader, and how the per-row cost grows from 100,000 to 1,000,000
-// rows. The "library, debug off" cases run afterwards in a second process of
-// this program (started with kDebugOffChild), which hands its figures back
-// in a file.
+// rows. Each round of a "library, debug off" case runs in a second process of
+// this program (started with kDebugOffChild), which hands its figure back in
+// a file.
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +55,8 @@ std::string& debugOffResults() {
 }
 bool isDebugOffChild() { return !debugOffResults().empty(); }
 
-// The fastest iteration of a case gives its rows per second: load from
-// elsewhere on a shared machine only ever slows an iteration down.
+// The fastest round of a case gives its rows per second: load from elsewhere
+// on a shared machine only ever slows a round down.
 constexpr const char* kBestSeconds = "best_seconds";
 
 struct CaseKey {
