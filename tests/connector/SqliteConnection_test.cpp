@@ -189,10 +189,15 @@ TEST_F(ConnectorFixture, BulkBatchOfInsertsWithRowIdQueriesRuns) {
               (vnl::test::Rows{{std::to_string(kRows), std::to_string(kRows)}}));
 }
 
-// A second connection on the same file, straight through sqlite3.
+// A second connection on the same file, straight through sqlite3. It waits
+// for locks as the library's connections do, so its own COMMIT is not
+// refused while the connection under test is polling for the file.
 class RawConnection {
 public:
-    explicit RawConnection(const std::string& path) { sqlite3_open(path.c_str(), &_db); }
+    explicit RawConnection(const std::string& path) {
+        sqlite3_open(path.c_str(), &_db);
+        sqlite3_busy_timeout(_db, 5000);
+    }
     ~RawConnection() {
         sqlite3_finalize(_reader);
         sqlite3_close(_db);
