@@ -74,6 +74,18 @@ TEST_F(UpgradePlanTest, ThePlanIsWhatTheUpgradeRunsAndTouchesNothing) {
     EXPECT_EQ(fileVersion(), "2");
 }
 
+namespace {
+
+// Renames every catalogue table from prefix + name to newPrefix + name.
+void renameCatalogueTables(const std::string& prefix, const std::string& newPrefix) {
+    for (const char* table : {"T_M_EntityModel", "T_M_EntityTable", "T_M_NormalColumn", "T_M_Version",
+                              "T_M_R_ModelTable", "T_M_Folder", "T_M_R_FolderTable"}) {
+        execFile("VNLConfig.vnl", "alter table " + prefix + table + " rename to " + newPrefix + table + ";");
+    }
+}
+
+}  // namespace
+
 TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
     addTable(v2, "Valve", "Valve_2", 2);
     addColumn(pumpId, "Speed", "speed", 1, 2);
@@ -99,12 +111,10 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
         {"a leftover that differs", 2, [] { execFile("plant.db", "create table Valve_2(ID integer primary key, x);"); },
          [] { execFile("plant.db", "drop table Valve_2;"); }, 1,
          "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动", ""},
-        {"catalogue unreadable", 2, [] { std::filesystem::rename("VNLConfig.vnl", "saved.vnl"); },
-         [] {
-             std::filesystem::remove("VNLConfig.vnl");
-             std::filesystem::rename("saved.vnl", "VNLConfig.vnl");
-         },
-         3, "", "获取目标版本的元数据失败！"},  // the version, table and column reads each fail
+        // The catalogue's tables moved aside (the file stays open, so it is
+        // not renamed): the version, table and column reads each fail.
+        {"catalogue unreadable", 2, [] { renameCatalogueTables("", "saved_"); },
+         [] { renameCatalogueTables("saved_", ""); }, 3, "", "获取目标版本的元数据失败！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
