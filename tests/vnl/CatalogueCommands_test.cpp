@@ -24,10 +24,12 @@ TEST_F(CatalogueCommands, ModelsListsEveryVersionWithItsStates) {
     EXPECT_EQ(models[1]["released"], false);
     EXPECT_EQ(models[1]["deleted"], false);
 
-    // People get a table; the wide characters take two columns each.
+    // People get a table; the wide characters take two columns each, and
+    // the '?' of an output that cannot hold them one.
     const ToolRun human = runVnl({"models"});
     ASSERT_EQ(human.exitCode, 0) << described(human);
-    EXPECT_NE(human.out.find(u8"1   泵站  1        0     yes"), std::string::npos) << human.out;
+    const std::string line = outputHolds(u8"泵站") ? u8"1   泵站  1        0     yes" : "1   ??    1        0     yes";
+    EXPECT_NE(human.out.find(line), std::string::npos) << human.out;
 }
 
 TEST_F(CatalogueCommands, TablesGivesEachTableWithItsColumnsInCatalogueOrder) {
@@ -53,7 +55,7 @@ TEST_F(CatalogueCommands, TablesGivesEachTableWithItsColumnsInCatalogueOrder) {
 
     const ToolRun human = runVnl({"tables", u8"泵站", "1"});
     ASSERT_EQ(human.exitCode, 0) << described(human);
-    EXPECT_NE(human.out.find(u8"泵 (inner name Pump, added in 1)"), std::string::npos) << human.out;
+    EXPECT_NE(human.out.find(inOutputCodePage(u8"泵 (inner name Pump, added in 1)")), std::string::npos) << human.out;
     EXPECT_EQ(human.out.find("Head"), std::string::npos) << human.out;
 }
 
@@ -72,11 +74,11 @@ TEST_F(CatalogueCommands, DiffListsTheChangesAndExitsOneWhenThereAreAny) {
 
     const ToolRun same = runVnl({"diff", u8"泵站", "2", "2"});
     EXPECT_EQ(same.exitCode, 0) << described(same);
-    EXPECT_EQ(same.out, u8"泵站: no changes from version 2 to 2\n");
+    EXPECT_EQ(same.out, inOutputCodePage(u8"泵站: no changes from version 2 to 2\n"));
 
     const ToolRun missing = runVnl({"diff", u8"泵站", "1", "5"});
     EXPECT_EQ(missing.exitCode, 1) << described(missing);
-    EXPECT_NE(missing.err.find(u8"泵站"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find(inOutputCodePage(u8"泵站")), std::string::npos) << missing.err;
     EXPECT_NE(missing.err.find("5"), std::string::npos) << missing.err;
     EXPECT_EQ(missing.out, "");
 }
@@ -99,7 +101,7 @@ TEST_F(CatalogueCommands, BadArgumentsGetAMessageAndTheirExitCode) {
     for (const auto& c : cases) {
         const ToolRun run = runVnl(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << described(run);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << described(run);
+        EXPECT_NE(run.err.find(inOutputCodePage(c.message)), std::string::npos) << described(run);
         EXPECT_EQ(run.out, "") << described(run);
     }
 }

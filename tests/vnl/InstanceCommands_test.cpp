@@ -35,7 +35,7 @@ TEST_F(InstanceCommands, CreateRefusesAnExistingFileAndAMissingVersion) {
 
     const ToolRun missing = runVnl({"create", u8"泵站", "3", "new.db"});
     EXPECT_EQ(missing.exitCode, 1) << described(missing);
-    EXPECT_NE(missing.err.find(u8"the catalogue has no 泵站 version 3"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find(inOutputCodePage(u8"the catalogue has no 泵站 version 3")), std::string::npos) << missing.err;
     EXPECT_FALSE(std::filesystem::exists("new.db"));
 }
 
@@ -52,8 +52,10 @@ TEST_F(InstanceCommands, InfoGivesTheInformationRowAndEachTableWithItsRows) {
 
     const ToolRun human = runVnl({"info", "pumps.db"});
     ASSERT_EQ(human.exitCode, 0) << described(human);
-    EXPECT_NE(human.out.find(u8"  name          泵站\n"), std::string::npos) << human.out;
-    EXPECT_NE(human.out.find(u8"  站     1\n"), std::string::npos) << human.out;
+    EXPECT_NE(human.out.find(inOutputCodePage(u8"  name          泵站\n")), std::string::npos) << human.out;
+    // A '?' takes one column where the wide character takes two.
+    const std::string station = outputHolds(u8"站") ? u8"  站     1\n" : "  ?      1\n";
+    EXPECT_NE(human.out.find(station), std::string::npos) << human.out;
 }
 
 TEST_F(InstanceCommands, BadFilesAreReportedWithTheLibrarysCode) {
@@ -110,7 +112,7 @@ TEST_F(InstanceCommands, ReadingAFileChangesNothingInIt) {
 TEST_F(InstanceCommands, TheLibrarysPrintsAppearOnlyWithVerbose) {
     const ToolRun quiet = runVnl({"create", u8"泵站", "1", "quiet.db"});
     ASSERT_EQ(quiet.exitCode, 0) << described(quiet);
-    EXPECT_EQ(quiet.out, "created " + path("quiet.db") + u8": 泵站 version 1, 2 tables\n");
+    EXPECT_EQ(quiet.out, "created " + path("quiet.db") + inOutputCodePage(u8": 泵站 version 1, 2 tables\n"));
 
     const ToolRun verbose = runVnl({"--verbose", "create", u8"泵站", "1", "verbose.db"});
     ASSERT_EQ(verbose.exitCode, 0) << described(verbose);

@@ -35,11 +35,13 @@ TEST_F(RowsCommand, EveryColumnWithNullsNumbersTextAndBlobCounts) {
 
     const ToolRun human = runVnl({"rows", "pumps.db", "Pump"});
     ASSERT_EQ(human.exitCode, 0) << described(human);
+    // A '?' for a character the output cannot hold takes one column.
+    const std::string second = outputHolds(u8"一号泵") ? u8"2   一号泵   7.25          [0 doubles]\n"
+                                                       : "2   ???      7.25          [0 doubles]\n";
     EXPECT_EQ(human.out,
-              u8"ID  Name     Flow  Stages  Curve\n"
-              u8"1   O'Brien  12.5  3       [4 doubles]\n"
-              u8"2   一号泵   7.25          [0 doubles]\n"
-              u8"3   spare    1.0   1       [0 doubles]\n");
+              "ID  Name     Flow  Stages  Curve\n"
+              "1   O'Brien  12.5  3       [4 doubles]\n" +
+                  second + "3   spare    1.0   1       [0 doubles]\n");
 }
 
 TEST_F(RowsCommand, ColumnsConditionsOrderAndLimit) {

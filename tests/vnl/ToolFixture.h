@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,7 +94,15 @@ protected:
         ASSERT_EQ(data.updateIBlobTableData("Pump", "Curve", curve, 4, 1).code, 0);
     }
 
-    std::string path(const std::string& name) const { return testDirectory() + "/" + name; }
+    // name in the test's folder, in the form the tool shows paths.
+    std::string path(std::string name) const {
+#ifdef _WIN32
+        std::replace(name.begin(), name.end(), '/', '\\');
+        return testDirectory() + "\\" + name;
+#else
+        return testDirectory() + "/" + name;
+#endif
+    }
 
     int pumpId = 0;
     int stationId = 0;

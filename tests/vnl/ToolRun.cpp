@@ -6,9 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/StdoutCapture.h"
 #include "support/TestDirectory.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -26,6 +29,21 @@ std::string shellQuoted(const std::string& arg) {
 }
 int exitCodeOf(int status) { return status; }
 const char* kNullInput = "NUL";
+
+std::wstring wide(const std::string& text, UINT codePage) {
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring utf16(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), utf16.data(), length);
+    return utf16;
+}
+
+std::string narrow(const std::wstring& utf16, UINT codePage) {
+    const int length = static_cast<int>(utf16.size());
+    const int bytes = WideCharToMultiByte(codePage, 0, utf16.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(codePage, 0, utf16.data(), length, text.data(), bytes, nullptr, nullptr);
+    return text;
+}
 #else
 std::string shellQuoted(const std::string& arg) {
     std::string q = "'";
@@ -60,31 +78,52 @@ std::string fileBytes(const std::string& path) {
     return bytes.str();
 }
 
+#ifdef _WIN32
+std::string inOutputCodePage(const std::string& utf8) {
+    return narrow(wide(narrow(wide(utf8, CP_UTF8), CP_ACP), CP_ACP), CP_UTF8);
+}
+#else
+std::string inOutputCodePage(const std::string& utf8) { return utf8; }
+#endif
+
+bool outputHolds(const std::string& utf8) { return inOutputCodePage(utf8) == utf8; }
+
 ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder,
                const std::vector<std::string>& environment) {
     const std::string outPath = testDirectory() + "/.vnl_stdout";
     const std::string errPath = testDirectory() + "/.vnl_stderr";
-    std::string command;
 #ifndef _WIN32
+    std::string command;
     for (const std::string& variable : environment) {
         const std::size_t equals = variable.find('=');
         command += variable.substr(0, equals + 1) + shellQuoted(variable.substr(equals + 1)) + " ";
     }
-#else
-    (void)environment;
-#endif
     if (!folder.empty()) command = "cd " + shellQuoted(folder) + " && " + command;
     command += shellQuoted(VNL_TOOL_PATH);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     command += std::string(" <") + kNullInput + " >" + shellQuoted(outPath) + " 2>" + shellQuoted(errPath);
-#ifdef _WIN32
+    const int status = std::system(command.c_str());
+#else
+    (void)environment;
+    // A wide command line, so that arguments outside the ANSI code page
+    // reach the tool; paths are GBK, arguments UTF-8.
+    std::wstring command;
+    if (!folder.empty()) command = L"cd /d " + wide(shellQuoted(folder), 936) + L" && ";
+    command += wide(shellQuoted(VNL_TOOL_PATH), 936);
+    for (const std::string& arg : args) command += L" " + wide(shellQuoted(arg), CP_UTF8);
+    command += wide(std::string(" <") + kNullInput + " >" + shellQuoted(outPath) + " 2>" + shellQuoted(errPath), 936);
     // cmd /c drops the first and the last quote of a line that starts with one.
-    command = "\"" + command + "\"";
+    const int status = _wsystem((L"\"" + command + L"\"").c_str());
 #endif
     ToolRun run;
-    run.exitCode = exitCodeOf(std::system(command.c_str()));
+    run.exitCode = exitCodeOf(status);
     run.out = fileBytes(outPath);
     run.err = fileBytes(errPath);
+#ifdef _WIN32
+    // Redirected output is ANSI code page text.
+    run.out = withUnixLineEnds(narrow(wide(run.out, CP_ACP), CP_UTF8));
+    run.err = withUnixLineEnds(narrow(wide(run.err, CP_ACP), CP_UTF8));
+#endif
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return run;

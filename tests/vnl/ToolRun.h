@@ -18,6 +18,12 @@ struct ToolRun {
     nlohmann::ordered_json json() const;
 };
 
+// Output is read as UTF-8 with "\n" line ends: on Windows it is read in the
+// ANSI code page, where text the code page cannot hold is '?'.
+// utf8 as such output holds it (itself on POSIX), and whether it holds all of it.
+std::string inOutputCodePage(const std::string& utf8);
+bool outputHolds(const std::string& utf8);
+
 // The child runs in folder (the test's folder when empty) under the C.UTF-8
 // locale, or with the variables of environment ("NAME=value") on POSIX.
 ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder = "",

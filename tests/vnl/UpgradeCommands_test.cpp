@@ -62,8 +62,7 @@ TEST_F(UpgradeCommands, UpgradeReportsEachStepAndTheFileThenChecksClean) {
     const ToolRun run = runVnl({"upgrade", "pumps.db", "2"});
     ASSERT_EQ(run.exitCode, 0) << described(run);
     // Not a terminal: the report and nothing else.
-    EXPECT_EQ(run.out, "upgraded " + path("pumps.db") +
-                           u8": 泵站 version 1 -> 2, 3 steps\n"
+    EXPECT_EQ(run.out, "upgraded " + path("pumps.db") + inOutputCodePage(u8": 泵站 version 1 -> 2, 3 steps\n") +
                            "  1. create table Valve\n"
                            "  2. add column Pump.Head\n"
                            "  3. record version 2 in T_I_EntityModelInstanceInfo\n");
@@ -100,7 +99,7 @@ TEST_F(UpgradeCommands, AnInterruptedUpgradesLeftoverIsShownAdoptedAndFinished) 
     EXPECT_EQ(differences[0]["table"], "Valve");
     const ToolRun human = runVnl({"check", "pumps.db"});
     EXPECT_EQ(human.exitCode, 1);
-    EXPECT_NE(human.out.find(u8"differs from 泵站 version 1: 1 difference"), std::string::npos) << human.out;
+    EXPECT_NE(human.out.find(inOutputCodePage(u8"differs from 泵站 version 1: 1 difference")), std::string::npos) << human.out;
 
     EXPECT_EQ(actions(plan("pumps.db", "2")),
               (std::vector<std::string>{"adopt table Valve", "add column Pump.Head",

@@ -15,7 +15,7 @@ int runCreate(Workspace& work, const std::string& model, int version, const std:
     const std::string modelName = argumentToUtf8(model);
     const FilePath path = work.path(file);
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::path(path.native), error)) {
+    if (std::filesystem::exists(fsPath(path.native), error)) {
         throw Failure{kExitFailed, path.shown + " exists already; create makes a new file only"};
     }
     auto catalogue = work.openCatalogue();
@@ -38,7 +38,7 @@ int runCreate(Workspace& work, const std::string& model, int version, const std:
     if (created.code != 0 || !instance) {
         // A file the call made but did not finish is no instance file.
         instance.reset();
-        std::filesystem::remove(std::filesystem::path(path.native), error);
+        std::filesystem::remove(fsPath(path.native), error);
         throw libraryFailure("creating " + path.shown, created);
     }
 

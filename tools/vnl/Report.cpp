@@ -49,7 +49,7 @@ std::string alignedLine(const std::vector<std::string>& cells, const std::vector
         line += cells[i];
         if (i + 1 == cells.size()) break;
         const std::size_t width = i < widths.size() ? widths[i] : 0;
-        const std::size_t used = displayWidth(cells[i]);
+        const std::size_t used = displayWidth(shownInOutput(cells[i]));
         line.append(width > used ? width - used : 0, ' ');
         line += "  ";
     }
@@ -63,7 +63,7 @@ void Table::print(Output& out, const std::string& indent) const {
     std::vector<std::size_t> widths(_header.size(), 0);
     auto measure = [&](const std::vector<std::string>& row) {
         for (std::size_t i = 0; i < row.size() && i < widths.size(); ++i) {
-            widths[i] = std::max(widths[i], displayWidth(row[i]));
+            widths[i] = std::max(widths[i], displayWidth(shownInOutput(row[i])));
         }
     };
     measure(_header);

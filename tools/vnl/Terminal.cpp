@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <iconv.h>
@@ -34,7 +36,6 @@ bool makePipe(int fds[2]) { return _pipe(fds, 65536, _O_BINARY) == 0; }
 long readFd(int fd, char* buffer, unsigned size) { return _read(fd, buffer, size); }
 std::FILE* streamOf(int fd) { return _fdopen(fd, "wb"); }
 
-UINT g_inputCodePage = CP_UTF8;
 UINT g_outputCodePage = CP_UTF8;
 
 std::string convert(const std::string& text, UINT from, UINT to) {
@@ -113,18 +114,40 @@ bool g_stdoutIsTerminal = false;
 
 void initialiseTerminal() {
     g_stdoutIsTerminal = _isatty(1) != 0;
-    g_inputCodePage = GetACP();
     DWORD mode = 0;
     const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+    // A console shows its output code page. Redirected output (a pipe, a
+    // file) is ANSI code page text, as Windows programs write it and as
+    // editors and other programs of the machine read it.
     g_outputCodePage = console ? GetConsoleOutputCP() : GetACP();
 }
 
-std::string argumentToUtf8(const std::string& text) { return convert(text, g_inputCodePage, CP_UTF8); }
+std::vector<std::string> commandArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        const int length = static_cast<int>(wcslen(wide[i]));
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], length, nullptr, 0, nullptr, nullptr);
+        std::string utf8(static_cast<size_t>(bytes), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], length, utf8.data(), bytes, nullptr, nullptr);
+        arguments.push_back(utf8);
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+// Arguments and path texts are UTF-8 on Windows already.
+std::string argumentToUtf8(const std::string& text) { return text; }
 std::string utf8ToOutput(const std::string& utf8) { return convert(utf8, CP_UTF8, g_outputCodePage); }
 bool outputIsUtf8() { return g_outputCodePage == CP_UTF8; }
-std::string libraryPath(const std::string& argument) {
-    return VarnelSpace::StringHelper::UTF8ToGBK(argumentToUtf8(argument));
+std::string shownInOutput(const std::string& utf8) {
+    return convert(convert(utf8, CP_UTF8, g_outputCodePage), g_outputCodePage, CP_UTF8);
 }
+std::string libraryPath(const std::string& argument) { return VarnelSpace::StringHelper::UTF8ToGBK(argument); }
+std::filesystem::path fsPath(const std::string& text) { return std::filesystem::u8path(text); }
+std::string pathText(const std::filesystem::path& path) { return path.u8string(); }
 bool stdoutIsTerminal() { return g_stdoutIsTerminal; }
 
 #else
@@ -147,7 +170,15 @@ std::string utf8ToOutput(const std::string& utf8) {
     return g_codeSet == "UTF-8" ? utf8 : convert(utf8, "UTF-8", g_codeSet.c_str());
 }
 bool outputIsUtf8() { return g_codeSet == "UTF-8"; }
+std::string shownInOutput(const std::string& utf8) {
+    return g_codeSet == "UTF-8" ? utf8 : convert(convert(utf8, "UTF-8", g_codeSet.c_str()), g_codeSet.c_str(), "UTF-8");
+}
+std::vector<std::string> commandArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
 std::string libraryPath(const std::string& argument) { return argument; }
+std::filesystem::path fsPath(const std::string& text) { return std::filesystem::path(text); }
+std::string pathText(const std::filesystem::path& path) { return path.string(); }
 bool stdoutIsTerminal() { return g_stdoutIsTerminal; }
 
 #endif

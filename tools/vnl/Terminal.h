@@ -5,7 +5,9 @@
 // prints. The only file of the tool that knows the platform.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vnl::tool {
 
@@ -13,12 +15,25 @@ namespace vnl::tool {
 // once, before any conversion or diversion.
 void initialiseTerminal();
 
+// The command line's arguments after the program name, as the tool reads
+// them: the bytes given on POSIX; on Windows the wide command line as UTF-8,
+// so that no argument depends on what the ANSI code page holds.
+std::vector<std::string> commandArguments(int argc, char** argv);
+
 // Text between the terminal's encoding and UTF-8; what cannot be converted
 // becomes '?'. Arguments go through argumentToUtf8, output through utf8ToOutput.
 std::string argumentToUtf8(const std::string& text);
 std::string utf8ToOutput(const std::string& utf8);
 // Whether the output encoding is UTF-8 (JSON is written unescaped then).
 bool outputIsUtf8();
+// utf8 as the output shows it, back in UTF-8: what the output encoding
+// cannot hold is '?' here too (columns are measured on this).
+std::string shownInOutput(const std::string& utf8);
+
+// A path in the tool's argument text and back: the system's bytes on POSIX,
+// UTF-8 on Windows.
+std::filesystem::path fsPath(const std::string& text);
+std::string pathText(const std::filesystem::path& path);
 
 // A path argument as the library opens it: the system's own bytes on POSIX,
 // GBK on Windows, where the library maps GBK paths to the system's names.

@@ -14,36 +14,36 @@ constexpr const char* kCatalogueName = "VNLConfig.vnl";
 
 bool isFile(const std::string& native) {
     std::error_code error;
-    return fs::is_regular_file(fs::path(native), error);
+    return fs::is_regular_file(fsPath(native), error);
 }
 
 }  // namespace
 
 Workspace::Workspace(const GlobalOptions& options, Output& output)
-    : _out(output), _startFolder(fs::current_path().string()) {
+    : _out(output), _startFolder(pathText(fs::current_path())) {
     if (!options.catalogue.empty()) {
         const FilePath given = path(options.catalogue);
-        const fs::path catalogue(options.catalogue);
+        const fs::path catalogue = fsPath(options.catalogue);
         if (catalogue.filename() != kCatalogueName) {
             throw Failure{kExitUsage, "--catalogue: the library reads its catalogue as " +
                                           std::string(kCatalogueName) + ", not " +
-                                          argumentToUtf8(catalogue.filename().string())};
+                                          argumentToUtf8(pathText(catalogue.filename()))};
         }
-        const fs::path folder = (fs::path(_startFolder) / catalogue).parent_path();
+        const fs::path folder = (fsPath(_startFolder) / catalogue).parent_path();
         std::error_code error;
         fs::current_path(folder, error);
         if (error) throw Failure{kExitFailed, "--catalogue: cannot work in the folder of " + given.shown};
     }
-    _catalogue = path((fs::current_path() / kCatalogueName).string());
+    _catalogue = path(pathText(fs::current_path() / kCatalogueName));
     _service = std::make_unique<VarnelSpace::VNLService>();
 }
 
 Workspace::~Workspace() = default;
 
 FilePath Workspace::path(const std::string& argument) const {
-    fs::path resolved(argument);
-    if (resolved.is_relative()) resolved = fs::path(_startFolder) / resolved;
-    const std::string native = resolved.lexically_normal().string();
+    fs::path resolved = fsPath(argument);
+    if (resolved.is_relative()) resolved = fsPath(_startFolder) / resolved;
+    const std::string native = pathText(resolved.lexically_normal());
     return FilePath{native, libraryPath(native), argumentToUtf8(native)};
 }
 
