@@ -19,16 +19,7 @@ namespace vnl::test {
 namespace {
 
 #ifdef _WIN32
-std::string shellQuoted(const std::string& arg) {
-    std::string q = "\"";
-    for (char c : arg) {
-        if (c == '"') q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
 int exitCodeOf(int status) { return status; }
-const char* kNullInput = "NUL";
 
 std::wstring wide(const std::string& text, UINT codePage) {
     const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -43,6 +34,59 @@ std::string narrow(const std::wstring& utf16, UINT codePage) {
     std::string text(static_cast<size_t>(bytes), '\0');
     WideCharToMultiByte(codePage, 0, utf16.data(), length, text.data(), bytes, nullptr, nullptr);
     return text;
+}
+
+// arg quoted as CommandLineToArgvW reads it back.
+std::wstring argumentQuoted(const std::wstring& arg) {
+    std::wstring q = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(backslashes * 2, L'\\');
+    return q + L"\"";
+}
+
+// A file handle the child inherits: the null device for input, a new file for output.
+HANDLE inheritedFile(const std::string& gbkPath, bool write) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(wide(gbkPath, 936).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Starts the tool with a wide command line, so that arguments outside the
+// ANSI code page reach it (arguments are UTF-8, paths GBK); its exit code,
+// or -1 when it cannot be started.
+int runTool(const std::vector<std::string>& args, const std::string& folder, const std::string& outPath,
+            const std::string& errPath) {
+    std::wstring command = argumentQuoted(wide(VNL_TOOL_PATH, 936));
+    for (const std::string& arg : args) command += L" " + argumentQuoted(wide(arg, CP_UTF8));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritedFile("NUL", false);
+    startup.hStdOutput = inheritedFile(outPath, true);
+    startup.hStdError = inheritedFile(errPath, true);
+    PROCESS_INFORMATION child{};
+    const std::wstring directory = wide(folder, 936);
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        folder.empty() ? nullptr : directory.c_str(), &startup, &child) != 0;
+    if (!started) ADD_FAILURE() << "cannot start " << VNL_TOOL_PATH << ": error " << GetLastError();
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(handle);
+    if (!started) return -1;
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return static_cast<int>(code);
 }
 #else
 std::string shellQuoted(const std::string& arg) {
@@ -105,15 +149,7 @@ ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder,
     const int status = std::system(command.c_str());
 #else
     (void)environment;
-    // A wide command line, so that arguments outside the ANSI code page
-    // reach the tool; paths are GBK, arguments UTF-8.
-    std::wstring command;
-    if (!folder.empty()) command = L"cd /d " + wide(shellQuoted(folder), 936) + L" && ";
-    command += wide(shellQuoted(VNL_TOOL_PATH), 936);
-    for (const std::string& arg : args) command += L" " + wide(shellQuoted(arg), CP_UTF8);
-    command += wide(std::string(" <") + kNullInput + " >" + shellQuoted(outPath) + " 2>" + shellQuoted(errPath), 936);
-    // cmd /c drops the first and the last quote of a line that starts with one.
-    const int status = _wsystem((L"\"" + command + L"\"").c_str());
+    const int status = runTool(args, folder, outPath, errPath);
 #endif
     ToolRun run;
     run.exitCode = exitCodeOf(status);
