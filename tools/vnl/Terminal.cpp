@@ -38,16 +38,22 @@ std::FILE* streamOf(int fd) { return _fdopen(fd, "wb"); }
 
 UINT g_outputCodePage = CP_UTF8;
 
+// UTF-16 text in a code page; what it cannot hold becomes '?'.
+std::string fromUtf16(const wchar_t* utf16, int length, UINT to) {
+    const char* replacement = to == CP_UTF8 ? nullptr : "?";
+    const int bytes = WideCharToMultiByte(to, 0, utf16, length, nullptr, 0, replacement, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(to, 0, utf16, length, out.data(), bytes, replacement, nullptr);
+    return out;
+}
+
 std::string convert(const std::string& text, UINT from, UINT to) {
     if (text.empty() || from == to) return text;
     const int wide = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (wide <= 0) return std::string(text.size(), '?');
     std::wstring utf16(static_cast<size_t>(wide), L'\0');
     MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), utf16.data(), wide);
-    const int bytes = WideCharToMultiByte(to, 0, utf16.data(), wide, nullptr, 0, "?", nullptr);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(to, 0, utf16.data(), wide, out.data(), bytes, "?", nullptr);
-    return out;
+    return fromUtf16(utf16.data(), wide, to);
 }
 
 #else
@@ -128,11 +134,7 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
     if (wide == nullptr) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) {
-        const int length = static_cast<int>(wcslen(wide[i]));
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], length, nullptr, 0, nullptr, nullptr);
-        std::string utf8(static_cast<size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], length, utf8.data(), bytes, nullptr, nullptr);
-        arguments.push_back(utf8);
+        arguments.push_back(fromUtf16(wide[i], static_cast<int>(wcslen(wide[i])), CP_UTF8));
     }
     LocalFree(wide);
     return arguments;

@@ -21,7 +21,8 @@ void initialiseTerminal();
 std::vector<std::string> commandArguments(int argc, char** argv);
 
 // Text between the terminal's encoding and UTF-8; what cannot be converted
-// becomes '?'. Arguments go through argumentToUtf8, output through utf8ToOutput.
+// becomes '?'. Arguments go through argumentToUtf8 (nothing to do on
+// Windows, where they are UTF-8 already), output through utf8ToOutput.
 std::string argumentToUtf8(const std::string& text);
 std::string utf8ToOutput(const std::string& utf8);
 // Whether the output encoding is UTF-8 (JSON is written unescaped then).
