@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "support/win32/CommandLine.h"
 #else
 #include <sys/wait.h>
 #endif
@@ -36,23 +38,6 @@ std::string narrow(const std::wstring& utf16, UINT codePage) {
     return text;
 }
 
-// arg quoted as CommandLineToArgvW reads it back.
-std::wstring argumentQuoted(const std::wstring& arg) {
-    std::wstring q = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        q.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        q += c;
-    }
-    q.append(backslashes * 2, L'\\');
-    return q + L"\"";
-}
-
 // A file handle the child inherits: the null device for input, a new file for output.
 HANDLE inheritedFile(const std::string& gbkPath, bool write) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -66,8 +51,8 @@ HANDLE inheritedFile(const std::string& gbkPath, bool write) {
 // or -1 when it cannot be started.
 int runTool(const std::vector<std::string>& args, const std::string& folder, const std::string& outPath,
             const std::string& errPath) {
-    std::wstring command = argumentQuoted(wide(VNL_TOOL_PATH, 936));
-    for (const std::string& arg : args) command += L" " + argumentQuoted(wide(arg, CP_UTF8));
+    std::wstring command = quotedArgument(wide(VNL_TOOL_PATH, 936));
+    for (const std::string& arg : args) command += L" " + quotedArgument(wide(arg, CP_UTF8));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -7,29 +7,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/win32/CommandLine.h"
+
 namespace vnl::faults {
 
 namespace {
 
 std::wstring wide(const std::string& text) { return std::filesystem::path(text).wstring(); }
-
-// One argument of a command line as the C runtime splits it again.
-std::wstring quotedArgument(const std::wstring& arg) {
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes before a quote are doubled, and the quote escaped.
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted.push_back(c);
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
 
 // The parent's environment with env set on top, as a block for CreateProcessW.
 std::wstring environmentBlock(const std::vector<std::pair<std::string, std::string>>& env) {
@@ -77,8 +61,8 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
         ::SetHandleInformation(noticeRead, HANDLE_FLAG_INHERIT, 0);
         childEnv.emplace_back("VNL_NOTICE_HANDLE", std::to_string(reinterpret_cast<std::intptr_t>(noticeWrite)));
     }
-    std::wstring commandLine = quotedArgument(wide(program));
-    for (const std::string& arg : args) commandLine += L" " + quotedArgument(wide(arg));
+    std::wstring commandLine = vnl::test::quotedArgument(wide(program));
+    for (const std::string& arg : args) commandLine += L" " + vnl::test::quotedArgument(wide(arg));
     std::wstring block = environmentBlock(childEnv);
 
     HANDLE nul = inheritableFile(L"NUL");
