@@ -38,51 +38,6 @@ ITableData newTableRow(const MTable& table) {
                     {"countType", table.countType}});
 }
 
-// Removes the table from one model version: its link, and its rows (queued)
-// when no other version links to it. linkedBefore, when given, holds the
-// versions that linked the table before a commit of the same deletion could
-// remove their rows; otherwise they are read here. linkRemovalFailed is set
-// when the link removal's commit failed, which a refusal (also code 1)
-// cannot tell apart.
-ResultMsg deleteTableFromModel(MetaDataManager& catalogue, int tableId, int modelId,
-                               const std::list<int>* linkedBefore, bool& linkRemovalFailed) {
-    VNLSession* session = catalogue._pSession;
-    if (session == nullptr) return noSession();
-
-    MTable table;
-    catalogue.getMTableById(tableId, table);
-    if (table.ID < 1) return ResultMsg{1, "该Table不存在!"};
-    MEntityModel model;
-    catalogue.getEntityModelByID(modelId, model);
-    if (model.isVersionLocked == 1) {
-        return ResultMsg{1, "该MTable所属数据模型已经定版，不允许删除Table!"};
-    }
-
-    std::list<int> linkedModels;
-    if (linkedBefore != nullptr) {
-        linkedModels = *linkedBefore;
-    } else {
-        catalogue.getEntityModelIDListTableLinked(tableId, linkedModels);
-    }
-    ResultMsg result;
-    if (!linkedModels.empty()) {
-        result = catalogue.removeMTablefromEntityModel(tableId, modelId);
-        if (result.code != 0) {
-            linkRemovalFailed = true;
-            return ResultMsg{result.code, "removeMTablefromEntityModel ERROR: " + result.message};
-        }
-    }
-    // The rows go only when no other model version links to the table.
-    const bool onlyThisModel =
-        linkedModels.empty() || (linkedModels.size() == 1 && linkedModels.front() == modelId);
-    if (!onlyThisModel) return result;
-
-    InstanceDataManager writer(session, 0);
-    writer.deleteITableDataByCondition("T_M_NormalColumn",
-                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId))});
-    return writer.deleteITableDataById("T_M_EntityTable", tableId);
-}
-
 }  // namespace
 
 ResultMsg MetaDataManager::getMTableById(int id, MTable& table) {
@@ -109,6 +64,8 @@ ResultMsg MetaDataManager::getMTableListByEntityModelId(int modelId, std::list<M
                    readTable(row, table);
                    owned.push_back(table);
                });
+    // A failed first read is the answer, not the second read's success.
+    if (result.code != 0) return result;
     std::list<MTable> linked;
     forEachRow(_pSession,
                "select A.ID, A.Name, A.Version, A.Description,  A.isDeleted, A.addVersion, "
@@ -151,6 +108,7 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
     if (table.ID >= 1) {
         MTable stored;
         result = getMTableById(table.ID, stored);
+        if (result.code != 0) return result;
         exists = stored.ID >= 1;
     }
 
@@ -203,45 +161,11 @@ ResultMsg MetaDataManager::updateMTable(MTable table) {
 ResultMsg MetaDataManager::removeMTablefromEntityModel(int tableId, int modelId) {
     if (_pSession == nullptr) return noSession();
     InstanceDataManager writer(_pSession, 0);
-    writer.deleteITableDataByCondition("t_m_r_modeltable",
-                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
-                                        condition("t_m_entitymodelID", " = ", StringHelper::int2String(modelId))});
+    ResultMsg queued = writer.deleteITableDataByCondition(
+        "t_m_r_modeltable", {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
+                             condition("t_m_entitymodelID", " = ", StringHelper::int2String(modelId))});
+    if (queued.code != 0) return queued;
     return _pSession->commit();
-}
-
-ResultMsg MetaDataManager::delMTableByIdFromEntityModel(int tableId, int modelId) {
-    bool linkRemovalFailed = false;
-    return deleteTableFromModel(*this, tableId, modelId, nullptr, linkRemovalFailed);
-}
-
-ResultMsg MetaDataManager::delMTableByEntityModelId(int modelId) {
-    if (_pSession == nullptr) return noSession();
-
-    MEntityModel model;
-    getEntityModelByID(modelId, model);
-    if (model.isReleased == 1) {
-        return ResultMsg{1, "该MTable所属数据模型已经发布，不允许删除Table!"};
-    }
-    std::list<MTable> tables;
-    getMTableListByEntityModelId(modelId, tables);
-    // The links are read before the first link removal commits: that commit
-    // also carries a queued delete of the version's own row, and the link
-    // lookup joins on that row, so a later lookup would find no link to remove.
-    std::vector<std::list<int>> linkedModels(tables.size());
-    auto links = linkedModels.begin();
-    for (const MTable& table : tables) getEntityModelIDListTableLinked(table.ID, *links++);
-    // A table refused here (a locked version) stays and is not reported. A
-    // batch that failed on its way (a link removal commits what is pending)
-    // is reported, so a rolled-back deletion never reads as success.
-    ResultMsg failedBatch;
-    links = linkedModels.begin();
-    for (const MTable& table : tables) {
-        bool linkRemovalFailed = false;
-        ResultMsg result = deleteTableFromModel(*this, table.ID, modelId, &*links++, linkRemovalFailed);
-        if (linkRemovalFailed && failedBatch.code == 0) failedBatch = result;
-    }
-    ResultMsg committed = _pSession->commit();
-    return committed.code == 0 && failedBatch.code != 0 ? failedBatch : committed;
 }
 
 }  // namespace VarnelSpace

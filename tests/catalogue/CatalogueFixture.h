@@ -5,7 +5,9 @@
 // texts reaching the connector (and can fail them).
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +19,19 @@
 
 namespace vnl::test {
 
+// Runs around each query a statement runs: before(sql) ahead of it, after(sql) once it has returned.
+struct QueryHooks {
+    std::function<void(const std::string&)> before;
+    std::function<void(const std::string&)> after;
+};
+
 // Passes everything to a real statement, records each query text and fails
 // the queries that contain one of the texts of failWhen with code 1 "boom".
 class RecordingStatement : public VarnelSpace::StatementI {
 public:
     RecordingStatement(VarnelSpace::StatementI* real, std::vector<std::string>& queries,
-                       const std::vector<std::string>& failWhen)
-        : inner(real), _queries(queries), _failWhen(failWhen) {}
+                       const std::vector<std::string>& failWhen, const QueryHooks& hooks)
+        : inner(real), _queries(queries), _failWhen(failWhen), _hooks(hooks) {}
 
     void setSql(std::string sql) override {
         _queries.push_back(sql);
@@ -34,7 +42,10 @@ public:
         for (const std::string& text : _failWhen) {
             if (_sql.find(text) != std::string::npos) return VarnelSpace::ResultMsg{1, "boom"};
         }
-        return inner->executeQuery(resultSet);
+        if (_hooks.before) _hooks.before(_sql);
+        VarnelSpace::ResultMsg result = inner->executeQuery(resultSet);
+        if (_hooks.after) _hooks.after(_sql);
+        return result;
     }
     void closeResultSet(VarnelSpace::ResultSetI** resultSet) override {
         inner->closeResultSet(resultSet);
@@ -53,6 +64,7 @@ public:
 private:
     std::vector<std::string>& _queries;
     const std::vector<std::string>& _failWhen;
+    const QueryHooks& _hooks;
     std::string _sql;
 };
 
@@ -65,7 +77,7 @@ public:
         if (noStatements) return 1;
         VarnelSpace::StatementI* real = nullptr;
         int code = _inner->createStatement(&real);
-        if (real != nullptr) *statement = new RecordingStatement(real, queries, failWhen);
+        if (real != nullptr) *statement = new RecordingStatement(real, queries, failWhen, hooks);
         ++statementsMade;
         return code;
     }
@@ -83,12 +95,44 @@ public:
 
     std::vector<std::string> queries;
     std::vector<std::string> failWhen;
+    QueryHooks hooks;
     bool noStatements = false;
     int statementsMade = 0;
     int statementsReleased = 0;
 
 private:
     VarnelSpace::ConnectionI* _inner;
+};
+
+// A second connection on a file, straight through sqlite3, that holds it
+// against the library's connections until it lets go.
+class SecondConnection {
+public:
+    explicit SecondConnection(const std::string& path) { sqlite3_open(path.c_str(), &_db); }
+    ~SecondConnection() {
+        letGo();
+        sqlite3_close(_db);
+    }
+    SecondConnection(const SecondConnection&) = delete;
+    SecondConnection& operator=(const SecondConnection&) = delete;
+
+    // No other connection may read or write.
+    void holdExclusively() { ASSERT_EQ(sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); }
+    // Others may read and begin writing, but no COMMIT can finish.
+    void holdForReading() {
+        ASSERT_EQ(sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(_db, "select * from sqlite_master", -1, &_reader, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(_reader), SQLITE_ROW);
+    }
+    void letGo() {
+        sqlite3_finalize(_reader);
+        _reader = nullptr;
+        if (sqlite3_get_autocommit(_db) == 0) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _reader = nullptr;
 };
 
 class CatalogueTest : public ::testing::Test, protected CatalogueBuilder {
