@@ -106,7 +106,7 @@ ResultMsg SqliteConnection::executeSqlInPlace(const char* sql, std::size_t size)
         if (committed.code == 0) return result;
         result = std::move(committed);
     }
-    rollbackIfOpen();
+    ignoreResult(rollbackIfOpen());  // the batch's failure is the answer
     return result;
 }
 
