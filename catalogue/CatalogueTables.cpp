@@ -38,6 +38,14 @@ ITableData newTableRow(const MTable& table) {
                     {"countType", table.countType}});
 }
 
+// Deletes the row of table with that ID and commits.
+ResultMsg deleteRowAndCommit(VNLSession* session, const char* table, int id) {
+    InstanceDataManager writer(session, 0);
+    ResultMsg queued = writer.deleteITableDataById(table, id);
+    if (queued.code != 0) return queued;
+    return session->commit();
+}
+
 }  // namespace
 
 ResultMsg MetaDataManager::getMTableById(int id, MTable& table) {
@@ -105,8 +113,8 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
 
     ResultMsg result;
     bool exists = false;
+    MTable stored;
     if (table.ID >= 1) {
-        MTable stored;
         result = getMTableById(table.ID, stored);
         if (result.code != 0) return result;
         exists = stored.ID >= 1;
@@ -132,13 +140,21 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
                                    StringHelper::int2String(table.T_M_EntityModelID) +
                                    "  and T_M_EntityTableID=" + StringHelper::int2String(table.ID) + "; ",
                                result);
-    if (!linked) {
+    if (result.code == 0 && !linked) {
         result = insertAndCommit(_pSession,
                                  makeRow("T_M_R_ModelTable",
                                          {{"T_M_EntityModelID", table.T_M_EntityModelID},
                                           {"T_M_EntityTableID", table.ID}}));
     }
-    if (result.code == 0) result.message = finalMessage;
+    if (result.code == 0) {
+        result.message = finalMessage;
+        return result;
+    }
+    // No table without its link: what was committed above is taken back, the
+    // new row or the stored values of the rewritten one, so that a retry adds
+    // exactly one table.
+    ResultMsg undone = exists ? updateMTable(stored) : deleteRowAndCommit(_pSession, "T_M_EntityTable", table.ID);
+    if (undone.code != 0) result.message += " 撤销失败: " + undone.message;
     return result;
 }
 

@@ -109,6 +109,46 @@ TEST_F(CatalogueTablesTest, FailedInsertWritesNoLink) {
     EXPECT_TRUE(rows("select * from T_M_R_ModelTable").empty());
 }
 
+// A table and its link are committed one after the other. When the link's
+// commit fails, what the call committed is taken back: a new table's row, or
+// the values an existing table had. A retry then adds exactly one table.
+TEST_F(CatalogueTablesTest, FailedLinkTakesBackWhatTheCallCommitted) {
+    MEntityModel first = addModelVersion("Plant");
+    MEntityModel second = addModelVersion("Plant");
+    const int existing = addTable(first.ID, "Valve");
+    const Rows before = rows("select ID, Name, Description, innerName from T_M_EntityTable order by ID");
+    const Rows linksBefore = rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable order by ID");
+
+    MTable added;
+    added.Name = "Pump";
+    added.T_M_EntityModelID = second.ID;
+    MTable rewritten;
+    catalogue->getMTableById(existing, rewritten);
+    rewritten.Description = "rewritten";
+    rewritten.T_M_EntityModelID = second.ID;
+    for (const MTable& table : {added, rewritten}) {
+        SCOPED_TRACE(table.Name);
+        vnl::test::execFile(kFile, "CREATE TRIGGER refuse BEFORE INSERT ON T_M_R_ModelTable "
+                                   "BEGIN SELECT RAISE(ABORT, 'no link'); END;");
+        ResultMsg failed = vnl::test::quietly([&] { return catalogue->addMTable(table); });
+        EXPECT_EQ(failed.code, SQLITE_CONSTRAINT);
+        EXPECT_NE(failed.message.find("no link"), std::string::npos) << failed.message;
+        EXPECT_EQ(session->state(), 2);
+        EXPECT_EQ(rows("select ID, Name, Description, innerName from T_M_EntityTable order by ID"), before);
+        EXPECT_EQ(rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable order by ID"), linksBefore);
+        vnl::test::execFile(kFile, "DROP TRIGGER refuse");
+    }
+    for (const MTable& table : {added, rewritten}) {
+        ResultMsg retried = vnl::test::quietly([&] { return catalogue->addMTable(table); });
+        EXPECT_EQ(retried.code, 0) << retried.message;
+    }
+    EXPECT_EQ(rows("select Name, Description from T_M_EntityTable order by ID"),
+              (Rows{{"Valve", "rewritten"}, {"Pump", ""}}));
+    EXPECT_EQ(rows("select T.Name from T_M_R_ModelTable L join T_M_EntityTable T on T.ID = L.T_M_EntityTableID "
+                   "where L.T_M_EntityModelID = " + std::to_string(second.ID) + " order by T.Name"),
+              (Rows{{"Pump"}, {"Valve"}}));
+}
+
 TEST_F(CatalogueTablesTest, ListHasOwnedLiveTablesThenLinkedOnes) {
     MEntityModel older = addModelVersion("Plant");
     MEntityModel model = addModelVersion("Plant");
