@@ -19,10 +19,13 @@
 
 namespace vnl::test {
 
-// Runs around each query a statement runs: before(sql) ahead of it, after(sql) once it has returned.
+// Runs around each query a statement runs: before(sql) ahead of it,
+// after(sql) once it has returned; beforeBatch(sql) ahead of each batch the
+// connection runs.
 struct QueryHooks {
     std::function<void(const std::string&)> before;
     std::function<void(const std::string&)> after;
+    std::function<void(const std::string&)> beforeBatch;
 };
 
 // Passes everything to a real statement, records each query text and fails
@@ -91,7 +94,10 @@ public:
     int beginTransaction() override { return _inner->beginTransaction(); }
     int commitTransaction() override { return _inner->commitTransaction(); }
     int rollbackTransaction() override { return _inner->rollbackTransaction(); }
-    VarnelSpace::ResultMsg executeSql(std::string sql) override { return _inner->executeSql(sql); }
+    VarnelSpace::ResultMsg executeSql(std::string sql) override {
+        if (hooks.beforeBatch) hooks.beforeBatch(sql);
+        return _inner->executeSql(sql);
+    }
 
     std::vector<std::string> queries;
     std::vector<std::string> failWhen;

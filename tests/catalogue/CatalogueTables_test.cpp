@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
+#include "support/ShortBusyTimeout.h"
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
@@ -147,6 +148,36 @@ TEST_F(CatalogueTablesTest, FailedLinkTakesBackWhatTheCallCommitted) {
     EXPECT_EQ(rows("select T.Name from T_M_R_ModelTable L join T_M_EntityTable T on T.ID = L.T_M_EntityTableID "
                    "where L.T_M_EntityModelID = " + std::to_string(second.ID) + " order by T.Name"),
               (Rows{{"Pump"}, {"Valve"}}));
+}
+
+// The same when the link's COMMIT meets a reader of another connection that
+// holds on past the busy timeout and lets go before the row is taken back.
+TEST_F(CatalogueTablesTest, LinkHeldUpPastTheBusyTimeoutLeavesNoTable) {
+    MEntityModel model = addModelVersion("Plant");
+    MetaDataManager& spyCatalogue = recordingManager();
+    vnl::test::ShortBusyTimeout shortTimeout;
+    vnl::test::SecondConnection reader(kFile);
+    recorder->hooks.beforeBatch = [&](const std::string& sql) {
+        if (sql.find("insert into T_M_R_ModelTable") != std::string::npos) {
+            reader.holdForReading();
+        } else {
+            reader.letGo();
+        }
+    };
+    MTable table;
+    table.Name = "Pump";
+    table.T_M_EntityModelID = model.ID;
+    ResultMsg failed = vnl::test::quietly([&] { return spyCatalogue.addMTable(table); });
+    EXPECT_EQ(failed.code, SQLITE_BUSY);
+    EXPECT_EQ(rows("select count(*) from T_M_EntityTable"), (Rows{{"0"}}));
+
+    recorder->hooks.beforeBatch = nullptr;
+    reader.letGo();
+    ResultMsg retried = vnl::test::quietly([&] { return spyCatalogue.addMTable(table); });
+    EXPECT_EQ(retried.code, 0) << retried.message;
+    EXPECT_EQ(rows("select T.Name from T_M_R_ModelTable L join T_M_EntityTable T on T.ID = L.T_M_EntityTableID"),
+              (Rows{{"Pump"}}));
+    EXPECT_EQ(rows("select count(*) from T_M_EntityTable"), (Rows{{"1"}}));
 }
 
 TEST_F(CatalogueTablesTest, ListHasOwnedLiveTablesThenLinkedOnes) {
