@@ -169,6 +169,21 @@ protected:
         return *spy;
     }
 
+    // Makes the first query of the recording manager whose text holds text
+    // run while holder holds the catalogue exclusively, so that it fails once
+    // the busy timeout has passed; holder lets go as soon as it returns.
+    // heldQueryRan tells whether such a query ran.
+    void holdDuringQuery(SecondConnection& holder, std::string text) {
+        heldQueryRan = false;
+        recorder->hooks.before = [this, &holder, text](const std::string& sql) {
+            if (!heldQueryRan && sql.find(text) != std::string::npos) {
+                heldQueryRan = true;
+                holder.holdExclusively();
+            }
+        };
+        recorder->hooks.after = [&holder](const std::string&) { holder.letGo(); };
+    }
+
     // A table owned by (and linked to) the model version row modelId, with
     // the catalogue's default inner name and no addVersion.
     int addTable(int modelId, const std::string& name, int version = 1) {
@@ -191,6 +206,7 @@ protected:
     std::unique_ptr<VarnelSpace::MetaDataManager> catalogue;
 
     std::unique_ptr<RecordingConnection> recorder;
+    bool heldQueryRan = false;
     std::unique_ptr<VarnelSpace::VNLSession> spySession;
     std::unique_ptr<VarnelSpace::MetaDataManager> spy;
 };

@@ -202,17 +202,10 @@ TEST_F(VersionDeletionTest, FailedGuardReadEndsTheDeletionWithNothingQueued) {
         SCOPED_TRACE(c.operation);
         MetaDataManager& spyCatalogue = recordingManager();
         vnl::test::SecondConnection holder(kFile);
-        bool held = false;
-        recorder->hooks.before = [&](const std::string& sql) {
-            if (!held && sql.find(c.heldQuery) != std::string::npos) {
-                held = true;
-                holder.holdExclusively();
-            }
-        };
-        recorder->hooks.after = [&](const std::string&) { holder.letGo(); };
+        holdDuringQuery(holder, c.heldQuery);
 
         ResultMsg result = quietly([&] { return c.run(spyCatalogue); });
-        EXPECT_TRUE(held);
+        EXPECT_TRUE(heldQueryRan);
         EXPECT_EQ(result.code, SQLITE_BUSY);
         EXPECT_EQ(result.message, "database is locked");
         EXPECT_EQ(spySession->state(), 2);
