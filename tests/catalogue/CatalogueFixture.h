@@ -169,19 +169,34 @@ protected:
         return *spy;
     }
 
-    // Makes the first query of the recording manager whose text holds text
-    // run while holder holds the catalogue exclusively, so that it fails once
-    // the busy timeout has passed; holder lets go as soon as it returns.
-    // heldQueryRan tells whether such a query ran.
-    void holdDuringQuery(SecondConnection& holder, std::string text) {
-        heldQueryRan = false;
-        recorder->hooks.before = [this, &holder, text](const std::string& sql) {
-            if (!heldQueryRan && sql.find(text) != std::string::npos) {
-                heldQueryRan = true;
+    // A guard read held up: runs operation on a recording manager while the
+    // first of its queries whose text holds heldQuery meets a second
+    // connection holding the catalogue exclusively (which lets go as soon as
+    // that query returns). The operation must end with that read's failure,
+    // queue nothing and leave the catalogue as it was. The caller shortens
+    // the busy timeout.
+    void expectFailedReadEndsIt(const std::string& heldQuery,
+                                const std::function<VarnelSpace::ResultMsg(VarnelSpace::MetaDataManager&)>& operation) {
+        const Rows before = fileContents(kFile);
+        VarnelSpace::MetaDataManager& spyCatalogue = recordingManager();
+        SecondConnection holder(kFile);
+        bool held = false;
+        recorder->hooks.before = [&](const std::string& sql) {
+            if (!held && sql.find(heldQuery) != std::string::npos) {
+                held = true;
                 holder.holdExclusively();
             }
         };
-        recorder->hooks.after = [&holder](const std::string&) { holder.letGo(); };
+        recorder->hooks.after = [&](const std::string&) { holder.letGo(); };
+
+        VarnelSpace::ResultMsg result = quietly([&] { return operation(spyCatalogue); });
+        recorder->hooks = QueryHooks{};
+        EXPECT_TRUE(held) << "no query holds " << heldQuery;
+        EXPECT_EQ(result.code, SQLITE_BUSY);
+        EXPECT_EQ(result.message, "database is locked");
+        EXPECT_EQ(spySession->state(), 2);
+        EXPECT_EQ(quietly([&] { return spySession->commit(); }).code, 0);
+        EXPECT_TRUE(fileContents(kFile) == before) << "the catalogue changed";
     }
 
     // A table owned by (and linked to) the model version row modelId, with
@@ -206,7 +221,6 @@ protected:
     std::unique_ptr<VarnelSpace::MetaDataManager> catalogue;
 
     std::unique_ptr<RecordingConnection> recorder;
-    bool heldQueryRan = false;
     std::unique_ptr<VarnelSpace::VNLSession> spySession;
     std::unique_ptr<VarnelSpace::MetaDataManager> spy;
 };

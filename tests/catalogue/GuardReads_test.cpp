@@ -74,20 +74,9 @@ TEST_F(GuardReadsTest, AFailedGuardReadIsTheAnswerAndNothingIsWritten) {
          [&](MetaDataManager& m) { return m.addMTable(pumpRecord); }},
     };
     vnl::test::ShortBusyTimeout shortTimeout;
-    const Rows before = vnl::test::fileContents(kFile);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
-        MetaDataManager& spyCatalogue = recordingManager();
-        vnl::test::SecondConnection holder(kFile);
-        holdDuringQuery(holder, c.heldQuery);
-
-        ResultMsg result = quietly([&] { return c.run(spyCatalogue); });
-        EXPECT_TRUE(heldQueryRan);
-        EXPECT_EQ(result.code, SQLITE_BUSY);
-        EXPECT_EQ(result.message, "database is locked");
-        EXPECT_EQ(spySession->state(), 2);
-        EXPECT_EQ(quietly([&] { return spySession->commit(); }).code, 0);
-        EXPECT_TRUE(vnl::test::fileContents(kFile) == before) << "the catalogue changed";
+        expectFailedReadEndsIt(c.heldQuery, c.run);
     }
 }
 

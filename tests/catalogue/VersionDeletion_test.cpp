@@ -197,20 +197,8 @@ TEST_F(VersionDeletionTest, FailedGuardReadEndsTheDeletionWithNothingQueued) {
          [&](MetaDataManager& m) { return m.delMTableByIdFromEntityModel(shared, second.ID); }},
     };
     vnl::test::ShortBusyTimeout shortTimeout;
-    const Rows before[] = {models(), tables(), columns(), links()};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
-        MetaDataManager& spyCatalogue = recordingManager();
-        vnl::test::SecondConnection holder(kFile);
-        holdDuringQuery(holder, c.heldQuery);
-
-        ResultMsg result = quietly([&] { return c.run(spyCatalogue); });
-        EXPECT_TRUE(heldQueryRan);
-        EXPECT_EQ(result.code, SQLITE_BUSY);
-        EXPECT_EQ(result.message, "database is locked");
-        EXPECT_EQ(spySession->state(), 2);
-        EXPECT_EQ(quietly([&] { return spySession->commit(); }).code, 0);
-        const Rows after[] = {models(), tables(), columns(), links()};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i]) << i;
+        expectFailedReadEndsIt(c.heldQuery, c.run);
     }
 }
