@@ -16,6 +16,4 @@ for locale in en_US.UTF-8:1252 zh_CN.UTF-8:936; do
   VNL_WINE_LOCALE="${locale%%:*}" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" \
     --timeout 300 || status=1
 done
-echo "Left out on Windows until they pass there (see tests/CMakeLists.txt):"
-sed 's/^/  /' "$build/windows-pending.txt"
 exit $status
