@@ -6,7 +6,9 @@
 #     attempt of the test support to start a child was refused (its
 #     StartRefused, tests/support/ProcessStart.h, reported as a failure);
 #   - glibc's loader assertion in wine's own process at exit ("Inconsistency
-#     detected by ld.so: ...") after the tests passed.
+#     detected by ld.so: ...") after the tests passed;
+#   - a failure without any output: a GoogleTest program prints before it
+#     runs or lists anything, so it never ran (seen under load).
 # Any other failure, a failed assertion above all, ends the run at once with
 # the program's status. Standard output and error are passed on after the run
 # (separately, so that test discovery reads the listing of one run only); a
@@ -31,8 +33,11 @@ if [ "$status" -ne 0 ]; then
   failures="$(lines | grep -c ': Failure$')"
   refused="$(lines | grep -c "$refused_start")"
   faults="$(lines | grep -c -E "$wine_fault")"
-  if [ "$failures" -eq "$refused" ] && [ $((refused + faults)) -gt 0 ]; then
+  silent=0
+  [ -s "$work/out" ] || [ -s "$work/err" ] || silent=1
+  if [ "$failures" -eq "$refused" ] && [ $((refused + faults + silent)) -gt 0 ]; then
     why="$(lines | grep -m1 -E "$wine_fault|$refused_start")"
+    [ "$silent" = 1 ] && why="it printed nothing"
     {
       echo "wine-rerun: running $* once more: its only failure is wine's own (status $status): $why"
       echo "wine-rerun: output of the first run:"

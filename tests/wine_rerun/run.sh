@@ -22,6 +22,7 @@ case "$mode" in
   refused+assert) printf 'x_test.cpp:9: Failure\r\nExpected equality\r\nunknown file: Failure\r\nC++ exception with description "process start refused: CreateProcess" thrown in the test body.\r\n'; exit 1 ;;
   ldso) printf '[  PASSED  ] 1 test.\r\n'; echo "Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion \`ns != LM_ID_BASE || i == nloaded' failed!" >&2; exit 127 ;;
   wine-start) echo 'wine: failed to start L"Z:\\b\\faults_tests.exe"' >&2; exit 1 ;;
+  silent) exit 1 ;;
   crash) echo 'wine: Unhandled page fault on read access to 0000000000000000 at address 000000014000150B' >&2; exit 5 ;;
 esac
 FAKE
@@ -57,6 +58,8 @@ ldso pass           | 2 | 0 | yes
 wine-start pass     | 2 | 0 | yes
 refused refused     | 2 | 1 | yes
 ldso assert         | 2 | 1 | yes
+silent pass         | 2 | 0 | yes
+silent silent       | 2 | 1 | yes
 CASES
-[ "$failed" = 0 ] && echo "wine-rerun: 9 cases pass"
+[ "$failed" = 0 ] && echo "wine-rerun: every case passes"
 exit "$failed"
