@@ -8,6 +8,11 @@
 namespace VarnelSpace {
 
 ResultMsg InstanceDataManager::upgradeVersion(int targetVersion) {
+    return upgradeVersion(targetVersion, nullptr);
+}
+
+ResultMsg InstanceDataManager::upgradeVersion(
+    int targetVersion, const std::function<void(const IUpgradeStep& step, int index, int count)>& onStep) {
     std::list<IUpgradeStep> steps;
     ResultMsg result = planUpgrade(targetVersion, steps);
     if (result.code != 0 || steps.empty()) return result;
@@ -29,13 +34,18 @@ ResultMsg InstanceDataManager::upgradeVersion(int targetVersion) {
         return failure;
     };
 
+    const int count = static_cast<int>(steps.size());
+    int index = 0;
     for (const IUpgradeStep& step : steps) {
-        if (step.sql.empty()) continue;
-        _pSession->addSqlStr(step.sql);
-        result = _pSession->commit();
-        if (result.code != 0) return undo(result);
-        if (step.kind == 1) created.push_back(&step);
-        if (step.kind == 2) added.push_back(&step);
+        if (!step.sql.empty()) {
+            _pSession->addSqlStr(step.sql);
+            result = _pSession->commit();
+            if (result.code != 0) return undo(result);
+            if (step.kind == 1) created.push_back(&step);
+            if (step.kind == 2) added.push_back(&step);
+        }
+        if (onStep) onStep(step, index, count);
+        ++index;
     }
     return initialMetaDataCache();
 }
