@@ -142,21 +142,22 @@ TEST_F(UpgradeResumptionTest, TheUndoDropsOnlyWhatThisCallMade) {
     EXPECT_EQ(queryFile("undo.db", "select version from T_I_EntityModelInstanceInfo"), (Rows{{"1"}}));
 }
 
-TEST_F(UpgradeResumptionTest, ANamesakeOfATableTheFileFollowsIsCreatedAgainAndFails) {
-    // Pump added again in version 2 under the inner name the file's Pump has.
+TEST_F(UpgradeResumptionTest, ANamesakeOfATableTheFileFollowsIsRefusedBeforeAnythingRuns) {
+    // Pump added again in version 2 under the inner name the file's Pump has:
+    // creating it would fail, adopting it would take version 1's rows for it.
     addTable(v2, "Pump", "Pump_1", 2);
     const Rows before = fileContents("plant.db");
+    const std::string refusal =
+        "实例文件中已有表 Pump_1，模型版本 1 已有此名的表，旧表的数据不能当作新表的，升级未做任何改动";
     std::list<IUpgradeStep> steps;
-    ASSERT_EQ(plan(2, steps).code, 0);
-    std::vector<std::string> created;
-    for (const IUpgradeStep& step : steps) {
-        if (step.kind == 1) created.push_back(step.tableName);
-    }
-    EXPECT_EQ(created, (std::vector<std::string>{"Valve_2", "Pump_1"}));
+    const ResultMsg planned = plan(2, steps);
+    EXPECT_EQ(planned.code, 1);
+    EXPECT_EQ(planned.message, refusal);
+    EXPECT_TRUE(steps.empty());
 
     const ResultMsg result = upgrade(2);
-    EXPECT_NE(result.code, 0);
-    EXPECT_NE(result.message.find("table Pump_1 already exists"), std::string::npos) << result.message;
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.message, refusal);
     EXPECT_EQ(fileContents("plant.db"), before);
 }
 
