@@ -19,6 +19,7 @@
 #include "instance/UpgradeHistory.h"
 #include "instance/SchemaStatements.h"
 #include "sql/NoSession.h"
+#include "sql/Query.h"
 
 namespace VarnelSpace {
 namespace {
@@ -174,6 +175,15 @@ ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& diffe
     ResultMsg schema = vnl::instance::readFileSchema(_pSession, file);
     if (schema.code != 0) return schema;
     std::list<ISchemaDifference> found;
+    // The reader keeps the last of several information rows, the upgrade
+    // records its version in the row with ID 1: with more than one row the
+    // recorded version is in doubt.
+    int infoRows = 0;
+    ResultMsg counted;
+    vnl::sql::forEachRow(_pSession, std::string("select count(*) from ") + kInfoTable, counted,
+                         [&](ResultSetI& row) { infoRows = row.getInt(1); });
+    if (counted.code != 0) return counted;
+    if (infoRows > 1) found.push_back(difference(6, kInfoTable, "", "1", StringHelper::int2String(infoRows)));
     SchemaComparison(*version, file, found).run();
 
     // Parts the version lacks may be ones an earlier version retired; the

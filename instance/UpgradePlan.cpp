@@ -16,7 +16,7 @@
 #include "instance/FileSchema.h"
 #include "instance/FileSchemaIndex.h"
 #include "instance/UpgradeHistory.h"
-#include "instance/RowStatements.h"
+#include "instance/UpgradeVersionRecord.h"
 #include "instance/SchemaStatements.h"
 #include "sql/NoSession.h"
 
@@ -32,7 +32,6 @@ using vnl::instance::sameSqlName;
 const ResultMsg kVersionOrderError{
     1, "元数据出错，出现低版本元数据添加版本却高于高版本的情况！"};
 const ResultMsg kTableNameMissing{1, "元数据出错，出现未找到的表名称！"};
-constexpr const char* kInfoTable = "T_I_EntityModelInstanceInfo";
 
 // The inner name of the table of each column in list order, as a scan
 // that looks a column's table up again only when it names another table
@@ -266,16 +265,6 @@ ResultMsg planColumns(const NewParts& parts, PlanInputs& in, std::list<IUpgradeS
     return ResultMsg{};
 }
 
-std::string versionStatement(int version) {
-    ITableData row;
-    row.tableName = kInfoTable;
-    row.columnCount = 1;
-    row.columnNames[0] = "version";
-    row.columnTypes[0] = 1;
-    row.columnValues[0] = StringHelper::int2String(version);
-    return vnl::instance::updateStatement(row, {IQueryCondition{"ID", "=", "1", ""}});
-}
-
 // The target version's metadata from the catalogue; a version the catalogue
 // does not have would be recorded with nothing to describe it.
 ResultMsg readTarget(VNLSession* session, const std::string& modelName, int targetVersion,
@@ -330,7 +319,8 @@ ResultMsg InstanceDataManager::planUpgrade(int targetVersion, std::list<IUpgrade
     result = planTables(parts, inputs, planned);
     if (result.code == 0) result = planColumns(parts, inputs, planned);
     if (result.code != 0) return result;
-    planned.push_back(step(5, kInfoTable, "", versionStatement(targetVersion)));
+    planned.push_back(step(5, vnl::instance::kInstanceInfoTable, "",
+                           vnl::instance::versionRecordStatement(StringHelper::int2String(targetVersion))));
     steps.splice(steps.end(), planned);
     return ResultMsg{};
 }
