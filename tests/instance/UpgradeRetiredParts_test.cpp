@@ -86,6 +86,8 @@ struct RetiredCase {
     const std::string* refusal;
 };
 
+void PrintTo(const RetiredCase& c, std::ostream* out) { *out << c.what; }
+
 class UpgradeRefusesRetiredPartsTest : public UpgradeRetiredPartsTest,
                                        public ::testing::WithParamInterface<RetiredCase> {};
 
