@@ -15,9 +15,9 @@
 #include "instance/CatalogueSession.h"
 #include "instance/FileSchema.h"
 #include "instance/FileSchemaIndex.h"
+#include "instance/SchemaStatements.h"
 #include "instance/UpgradeHistory.h"
 #include "instance/UpgradeVersionRecord.h"
-#include "instance/SchemaStatements.h"
 #include "sql/NoSession.h"
 
 namespace VarnelSpace {
@@ -36,8 +36,9 @@ const ResultMsg kTableNameMissing{1, "元数据出错，出现未找到的表名
 // The inner name of the table of each column in list order, as a scan
 // that looks a column's table up again only when it names another table
 // than the previous lookup did would see it: a lookup that finds nothing
-// keeps the earlier name. Worked out once for the whole list, because the
-// scan gives every position the same name however often it is repeated.
+// keeps the earlier name. Worked out once for the whole list: a repeated
+// scan gives every position the same name again (when the first column's
+// table is unknown, the first scan already fails on its empty name).
 std::vector<std::string> tableNamesInScan(const std::list<MNormalColumn>& columns, const VersionLookup& tables) {
     std::vector<std::string> names;
     names.reserve(columns.size());
