@@ -122,8 +122,8 @@ private:
 // an upgrade adds and never drops, so a file upgraded past a version that
 // retired them keeps them.
 bool anEarlierVersionHad(const vnl::instance::EarlierNames& earlier, const ISchemaDifference& d) {
-    if (d.kind == 4) return earlier.tableVersion(d.tableName) != 0;
-    if (d.kind == 5) return earlier.columnVersion(d.tableName, d.columnName) != 0;
+    if (d.kind == 4) return earlier.tableVersion(d.tableName).has_value();
+    if (d.kind == 5) return earlier.columnVersion(d.tableName, d.columnName).has_value();
     return false;
 }
 

@@ -23,21 +23,24 @@ std::string columnKey(const std::string& table, const std::string& column) {
     return std::to_string(folded.size()) + ':' + folded + foldedSqlName(column);
 }
 
-int versionIn(const std::unordered_map<std::string, int>& names, const std::string& key) {
+std::optional<int> versionIn(const std::unordered_map<std::string, int>& names, const std::string& key) {
     auto found = names.find(key);
-    return found != names.end() ? found->second : 0;
+    if (found == names.end()) return std::nullopt;
+    return found->second;
 }
 
 void keepLatest(std::unordered_map<std::string, int>& names, const std::string& key, int version) {
-    int& latest = names[key];
-    latest = std::max(latest, version);
+    auto [latest, fresh] = names.emplace(key, version);
+    if (!fresh) latest->second = std::max(latest->second, version);
 }
 
 }  // namespace
 
-int EarlierNames::tableVersion(const std::string& table) const { return versionIn(tables, foldedSqlName(table)); }
+std::optional<int> EarlierNames::tableVersion(const std::string& table) const {
+    return versionIn(tables, foldedSqlName(table));
+}
 
-int EarlierNames::columnVersion(const std::string& table, const std::string& column) const {
+std::optional<int> EarlierNames::columnVersion(const std::string& table, const std::string& column) const {
     return versionIn(columns, columnKey(table, column));
 }
 

@@ -6,6 +6,7 @@
 // part of a file under such a name holds that version's data, never a
 // leftover of an interrupted upgrade.
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -19,9 +20,10 @@ namespace vnl::instance {
 
 struct EarlierNames {
     // The latest version that had a table, or a column of a table, under
-    // the name; 0 when none had it. Names compare as SQLite compares them.
-    int tableVersion(const std::string& table) const;
-    int columnVersion(const std::string& table, const std::string& column) const;
+    // the name; none when no version had it. Names compare as SQLite
+    // compares them.
+    std::optional<int> tableVersion(const std::string& table) const;
+    std::optional<int> columnVersion(const std::string& table, const std::string& column) const;
 
     std::unordered_map<std::string, int> tables;
     std::unordered_map<std::string, int> columns;

@@ -3,6 +3,7 @@
 // the target version read from the catalogue and with the file's own schema.
 // Nothing here changes the file or queues SQL.
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -220,9 +221,9 @@ ResultMsg planTables(const NewParts& parts, PlanInputs& in, std::list<IUpgradeSt
         const EarlierNames* earlier = nullptr;
         ResultMsg read = in.history.names(earlier);
         if (read.code != 0) return read;
-        if (const int version = earlier->tableVersion(found->name)) {
+        if (const std::optional<int> version = earlier->tableVersion(found->name)) {
             return ResultMsg{1, "实例文件中已有表 " + gbk(found->name) + "，模型版本 " +
-                                    StringHelper::int2String(version) +
+                                    StringHelper::int2String(*version) +
                                     " 已有此名的表，旧表的数据不能当作新表的，升级未做任何改动"};
         }
         if (found->name != name || !madeAsCreated(*found, columns)) {
@@ -250,9 +251,9 @@ ResultMsg planColumns(const NewParts& parts, PlanInputs& in, std::list<IUpgradeS
         const EarlierNames* earlier = nullptr;
         ResultMsg read = in.history.names(earlier);
         if (read.code != 0) return read;
-        if (const int version = earlier->columnVersion(inFile->name, found->name)) {
+        if (const std::optional<int> version = earlier->columnVersion(inFile->name, found->name)) {
             return ResultMsg{1, "实例文件的表 " + gbk(inFile->name) + " 中已有列 " + gbk(found->name) + "，模型版本 " +
-                                    StringHelper::int2String(version) +
+                                    StringHelper::int2String(*version) +
                                     " 的此表已有此名的列，旧列的数据不能当作新列的，升级未做任何改动"};
         }
         const std::string expected = vnl::instance::addedDeclaredType(column);
