@@ -243,6 +243,40 @@ const std::string& growInstanceFile() {
     return path;
 }
 
+std::string toolsModel(int tables) { return "Tools" + std::to_string(tables); }
+
+const std::string& toolsInstanceFile(int tables) {
+    static std::map<int, std::string> files;
+    auto found = files.find(tables);
+    if (found != files.end()) return found->second;
+    // Tens of thousands of catalogue rows, each committed by itself: the
+    // catalogue's syncs are left out while they go in.
+    catalogueSession()->connection()->executeSql("PRAGMA synchronous = OFF");
+    const std::string model = toolsModel(tables);
+    auto addColumns = [](int table, int first, int count, int addVersion) {
+        for (int c = first; c < first + count; ++c) {
+            const std::string name = "col" + std::to_string(c);
+            build().addColumn(table, name, name, 1 + c % 3, addVersion);
+        }
+    };
+    MEntityModel first = build().addModelVersion(model);
+    std::vector<int> kept;
+    for (int t = 0; t < tables; ++t) {
+        kept.push_back(addTable(first, model + "_T" + std::to_string(t)));
+        addColumns(kept.back(), 0, kToolsColumns, 1);
+    }
+    std::string path = "bench_" + model + ".db";
+    createInstance(model, 1, path);
+    MEntityModel second = build().addModelVersion(model);
+    for (int table : kept) {
+        build().linkTable(table, second.ID);
+        addColumns(table, kToolsColumns, 1, 2);
+    }
+    for (int t = 0; t < tables / 10; ++t) addColumns(addTable(second, model + "_N" + std::to_string(t)), 0, kToolsColumns, 2);
+    catalogueSession()->connection()->executeSql("PRAGMA synchronous = FULL");
+    return files.emplace(tables, path).first->second;
+}
+
 std::vector<MNormalColumn> rowQueryColumns() {
     std::vector<MNormalColumn> columns(kRowColumns + 1);
     columns[0].Name = columns[0].innerName = "id";

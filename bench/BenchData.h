@@ -65,6 +65,14 @@ constexpr int kGrowRows = 100000;
 constexpr int kGrowNewColumns = 50;
 const std::string& growInstanceFile();
 
+// The models of the schema tools' cases, "Tools<tables>": version 1 has
+// tables tables of kToolsColumns columns; version 2 keeps them all, adds one
+// column to each and adds a tenth as many tables again. The instance file is
+// one of version 1, without rows.
+constexpr int kToolsColumns = 20;
+std::string toolsModel(int tables);
+const std::string& toolsInstanceFile(int tables);
+
 // Opens a session on path; aborts the benchmark program when that fails.
 VarnelSpace::VNLSession* openSession(const std::string& path);
 

@@ -1,9 +1,9 @@
 // Runs every case and prints, after Google Benchmark's own lines, one table
 // of rows per second with each ratio, the peak memory of the bulk writes and
 // the row reader, and how the per-row cost grows from 100,000 to 1,000,000
-// rows. Each round of a "library, debug off" case runs in a second process of
-// this program (started with kDebugOffChild), which hands its figure back in
-// a file.
+// rows (per table from 100 to 1,000 tables for the schema tools). Each round
+// of a "library, debug off" case runs in a second process of this program
+// (started with kDebugOffChild), which hands its figure back in a file.
 
 #include <benchmark/benchmark.h>
 
@@ -181,23 +181,34 @@ void printReaderMemory(std::ostream& out) {
     }
 }
 
+// How the cost per unit grows: per row from 100,000 to 1,000,000 rows, per
+// table from 100 to 1,000 tables (the schema tools).
 void printGrowth(std::ostream& out) {
-    bool header = false;
+    struct Step {
+        std::size_t small;
+        std::size_t large;
+        const char* header;
+    };
+    const Step steps[] = {{100000, 1000000, "Per-row cost at 1,000,000 rows divided by that at 100,000:"},
+                          {100, 1000, "Per-table cost at 1,000 tables divided by that at 100:"}};
     std::vector<std::pair<std::string, std::string>> cases;
     for (const CaseKey& key : registered()) {
         const auto pair = std::make_pair(key.group, key.variant);
         if (std::find(cases.begin(), cases.end(), pair) == cases.end()) cases.push_back(pair);
     }
-    for (const auto& [group, variant] : cases) {
-        const Outcome* small = outcomeOf(group, variant, 100000);
-        const Outcome* large = outcomeOf(group, variant, 1000000);
-        if (small == nullptr || large == nullptr || large->rowsPerSecond <= 0) continue;
-        if (!header) {
-            out << "\nPer-row cost at 1,000,000 rows divided by that at 100,000:\n";
-            header = true;
+    for (const Step& step : steps) {
+        bool header = false;
+        for (const auto& [group, variant] : cases) {
+            const Outcome* small = outcomeOf(group, variant, step.small);
+            const Outcome* large = outcomeOf(group, variant, step.large);
+            if (small == nullptr || large == nullptr || large->rowsPerSecond <= 0) continue;
+            if (!header) {
+                out << "\n" << step.header << "\n";
+                header = true;
+            }
+            out << "  " << std::left << std::setw(28) << group << std::setw(36) << variant << std::right
+                << fixed(small->rowsPerSecond / large->rowsPerSecond, 2) << "\n";
         }
-        out << "  " << std::left << std::setw(28) << group << std::setw(36) << variant << std::right
-            << fixed(small->rowsPerSecond / large->rowsPerSecond, 2) << "\n";
     }
 }
 
@@ -421,6 +432,7 @@ int main(int argc, char** argv) {
     registerRowQueryCases();
     registerBlobCases();
     registerSchemaCases();
+    registerSchemaToolCases();
     registerInterleaved();
     std::vector<char*> benchmarkArgv;
     for (std::string& argument : arguments) benchmarkArgv.push_back(argument.data());

@@ -1,7 +1,8 @@
 // What changed from one version of a model to another: tables and columns
 // added, removed or changed, matched by the upgrade's identity rules.
 
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/StringHelper.h"
@@ -94,22 +95,63 @@ ResultMsg readVersion(MetaDataManager& catalogue, const std::string& modelName, 
     return ResultMsg{};
 }
 
+// The earlier version's columns by identity, built once. A column whose
+// table the earlier version lacks makes every search that would have
+// scanned past it fail, as a scan in list order would.
+class EarlierColumns {
+public:
+    EarlierColumns(const std::list<MNormalColumn>& columns, const VersionLookup& tables) {
+        size_t position = 0;
+        for (const MNormalColumn& column : columns) {
+            const MTable* owner = tables.tableWithId(column.T_M_EntityTableID);
+            if (owner == nullptr) {
+                if (_firstOwnerless == kNone) _firstOwnerless = position;
+            } else {
+                _byIdentity.emplace(columnIdentity(column.Name, owner->innerName, column.addVersion),
+                                    Found{position, &column});
+            }
+            ++position;
+        }
+    }
+
+    // The earlier version's column that is the same column as wanted of table, or null.
+    const MNormalColumn* sameColumn(const MTable& table, const MNormalColumn& wanted, ResultMsg& failed) const {
+        auto found = _byIdentity.find(columnIdentity(wanted.Name, table.innerName, wanted.addVersion));
+        const size_t matchAt = found != _byIdentity.end() ? found->second.position : kNone;
+        if (_firstOwnerless != kNone && _firstOwnerless < matchAt) {
+            failed = ResultMsg{1, "元数据出错，出现未找到的表名称！"};
+            return nullptr;
+        }
+        return matchAt != kNone ? found->second.column : nullptr;
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    struct Found {
+        size_t position;
+        const MNormalColumn* column;
+    };
+    std::unordered_map<std::string, Found> _byIdentity;
+    size_t _firstOwnerless = kNone;
+};
+
 class VersionComparison {
 public:
     VersionComparison(const MMetaDataSet& from, const MMetaDataSet& to,
                       std::list<IVersionChange>& changes)
-        : _from(from), _to(to), _changes(changes) {}
+        : _from(from), _fromLookup(from), _toLookup(to), _earlierColumns(from.columnList, _fromLookup),
+          _to(to), _changes(changes) {}
 
     // Tables of the later version in its order, each followed by its
     // columns; then the tables the later version no longer has.
     ResultMsg run() {
-        std::set<const MTable*> keptTables;
+        std::unordered_set<const MTable*> keptTables;
         for (const MTable& table : _to.tableList) {
-            const MTable* earlier = sameTable(_from.tableList, table);
+            const MTable* earlier = _fromLookup.sameTable(table);
             if (earlier == nullptr) {
                 _changes.push_back(tableChange(1, table));
-                for (const MNormalColumn& column : _to.columnList) {
-                    if (column.T_M_EntityTableID == table.ID) _changes.push_back(columnChange(3, table, column));
+                for (const MNormalColumn* column : _toLookup.columnsOf(table.ID)) {
+                    _changes.push_back(columnChange(3, table, *column));
                 }
                 continue;
             }
@@ -122,56 +164,40 @@ public:
         for (const MTable& table : _from.tableList) {
             if (keptTables.count(&table) != 0) continue;
             _changes.push_back(tableChange(2, table));
-            for (const MNormalColumn& column : _from.columnList) {
-                if (column.T_M_EntityTableID == table.ID) _changes.push_back(columnChange(4, table, column));
+            for (const MNormalColumn* column : _fromLookup.columnsOf(table.ID)) {
+                _changes.push_back(columnChange(4, table, *column));
             }
         }
         return ResultMsg{};
     }
 
 private:
-    // The earlier version's column that is the same column as wanted of table, or null.
-    const MNormalColumn* sameColumn(const MTable& table, const MNormalColumn& wanted, ResultMsg& failed) {
-        for (const MNormalColumn& column : _from.columnList) {
-            const MTable* owner = tableWithId(_from.tableList, column.T_M_EntityTableID);
-            if (owner == nullptr) {
-                failed = ResultMsg{1, "元数据出错，出现未找到的表名称！"};
-                return nullptr;
-            }
-            if (column.Name == wanted.Name && owner->innerName == table.innerName &&
-                column.addVersion == wanted.addVersion) {
-                return &column;
-            }
-        }
-        return nullptr;
-    }
-
     // Added and changed columns of table in the later version's order, then
     // the columns of its earlier self that it no longer has.
     ResultMsg compareColumns(const MTable& earlier, const MTable& table) {
-        std::set<const MNormalColumn*> keptColumns;
-        for (const MNormalColumn& column : _to.columnList) {
-            if (column.T_M_EntityTableID != table.ID) continue;
+        std::unordered_set<const MNormalColumn*> keptColumns;
+        for (const MNormalColumn* column : _toLookup.columnsOf(table.ID)) {
             ResultMsg failed;
-            const MNormalColumn* before = sameColumn(table, column, failed);
+            const MNormalColumn* before = _earlierColumns.sameColumn(table, *column, failed);
             if (failed.code != 0) return failed;
             if (before == nullptr) {
-                _changes.push_back(columnChange(3, table, column));
+                _changes.push_back(columnChange(3, table, *column));
                 continue;
             }
             keptColumns.insert(before);
-            const std::string detail = columnChanges(*before, column);
-            if (!detail.empty()) _changes.push_back(columnChange(5, table, column, detail));
+            const std::string detail = columnChanges(*before, *column);
+            if (!detail.empty()) _changes.push_back(columnChange(5, table, *column, detail));
         }
-        for (const MNormalColumn& column : _from.columnList) {
-            if (column.T_M_EntityTableID == earlier.ID && keptColumns.count(&column) == 0) {
-                _changes.push_back(columnChange(4, earlier, column));
-            }
+        for (const MNormalColumn* column : _fromLookup.columnsOf(earlier.ID)) {
+            if (keptColumns.count(column) == 0) _changes.push_back(columnChange(4, earlier, *column));
         }
         return ResultMsg{};
     }
 
     const MMetaDataSet& _from;
+    const VersionLookup _fromLookup;
+    const VersionLookup _toLookup;
+    const EarlierColumns _earlierColumns;
     const MMetaDataSet& _to;
     std::list<IVersionChange>& _changes;
 };

@@ -57,6 +57,38 @@ void setUpProcess() {
 
 void startInput() { g_workLeft = kWorkBudget; }
 
+bool workBudgetSpent() { return g_workLeft < 0; }
+
+bool execFile(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    const bool ran = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+                     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ran;
+}
+
+bool queryFile(const std::string& path, const std::string& sql, Rows& rows) {
+    rows.clear();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    bool ran = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+               sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ran && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<std::string> row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            row.emplace_back(text != nullptr ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
+                                             : std::string("NULL"));
+        }
+        rows.push_back(std::move(row));
+    }
+    ran = ran && step == SQLITE_DONE;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ran;
+}
+
 uint8_t Input::byte() { return _pos < _size ? _data[_pos++] : 0; }
 
 std::string Input::text(size_t maxLength) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vnl::fuzz {
 
@@ -15,6 +16,16 @@ void setUpProcess();
 
 // Called at the start of every input: the work budget of the connections starts afresh.
 void startInput();
+
+// True when the input has used up its work budget, so that what failed since
+// may have failed for that alone.
+bool workBudgetSpent();
+
+// Runs statements, or one query, on a database file directly through
+// SQLite; false when that fails. Values come as text, "NULL" for NULL.
+using Rows = std::vector<std::vector<std::string>>;
+bool execFile(const std::string& path, const std::string& sql);
+bool queryFile(const std::string& path, const std::string& sql, Rows& rows);
 
 // Reads the fuzz input piece by piece; past its end every read gives zeros or empty text.
 class Input {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "VarnelSpace/InstanceDataManager.h"
@@ -13,9 +13,13 @@
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/CatalogueSession.h"
+#include "catalogue/VersionIdentity.h"
 #include "instance/FileSchema.h"
+#include "instance/FileSchemaIndex.h"
+#include "instance/UpgradeHistory.h"
 #include "instance/SchemaStatements.h"
 #include "sql/NoSession.h"
+#include "sql/Query.h"
 
 namespace VarnelSpace {
 namespace {
@@ -61,14 +65,14 @@ class SchemaComparison {
 public:
     SchemaComparison(const MMetaDataSet& version, const std::vector<FileTable>& file,
                      std::list<ISchemaDifference>& differences)
-        : _version(version), _file(file), _differences(differences) {}
+        : _version(version), _versionLookup(version), _file(file), _fileIndex(file), _differences(differences) {}
 
     // The version's tables in its order, each with its columns; then the
     // file's tables that the version lacks.
     void run() {
-        std::set<const FileTable*> known;
+        std::unordered_set<const FileTable*> known;
         for (const MTable& table : _version.tableList) {
-            const FileTable* found = vnl::instance::findTable(_file, declaredName(table.innerName, table.Name));
+            const FileTable* found = _fileIndex.find(declaredName(table.innerName, table.Name));
             if (found == nullptr) {
                 _differences.push_back(difference(1, table.innerName));
                 continue;
@@ -87,9 +91,9 @@ public:
 
 private:
     void compareColumns(const MTable& table, const FileTable& inFile) {
-        std::set<const FileColumn*> known;
-        for (const MNormalColumn& column : _version.columnList) {
-            if (column.T_M_EntityTableID != table.ID) continue;
+        std::unordered_set<const FileColumn*> known;
+        for (const MNormalColumn* listed : _versionLookup.columnsOf(table.ID)) {
+            const MNormalColumn& column = *listed;
             const FileColumn* found = vnl::instance::findColumn(inFile, declaredName(column.innerName, column.Name));
             if (found == nullptr) {
                 _differences.push_back(difference(2, table.innerName, column.innerName, typeAtCreation(column)));
@@ -108,51 +112,19 @@ private:
     }
 
     const MMetaDataSet& _version;
+    const vnl::catalogue::VersionLookup _versionLookup;
     const std::vector<FileTable>& _file;
+    const vnl::instance::FileTableIndex _fileIndex;
     std::list<ISchemaDifference>& _differences;
 };
 
-// Inner names of every table, and of every column as "table.column", that an
-// earlier version of the model had: an upgrade adds and never drops, so a
-// file upgraded past a version that retired them keeps them.
-struct EarlierParts {
-    std::set<std::string> tables;
-    std::set<std::pair<std::string, std::string>> columns;
-
-    bool has(const ISchemaDifference& d) const {
-        using vnl::instance::sameSqlName;
-        if (d.kind == 4) {
-            for (const std::string& t : tables) if (sameSqlName(t, d.tableName)) return true;
-        } else if (d.kind == 5) {
-            for (const auto& c : columns) {
-                if (sameSqlName(c.first, d.tableName) && sameSqlName(c.second, d.columnName)) return true;
-            }
-        }
-        return false;
-    }
-};
-
-ResultMsg readEarlierParts(MetaDataManager& reader, const IEntityModel& recorded, const std::string& modelName,
-                           EarlierParts& parts) {
-    std::list<MEntityModel> models;
-    ResultMsg listed = reader.getEntityModelList(models);
-    if (listed.code != 0) return ResultMsg{listed.code, "读取目录失败：" + listed.message};
-    for (const MEntityModel& model : models) {
-        if (model.Name != recorded.Name || model.Version >= recorded.Version) continue;
-        MMetaDataSet earlier;
-        ResultMsg snapshot = reader.getMetaDataByVersion(model.Version, modelName, earlier);
-        if (snapshot.code != 0) return ResultMsg{snapshot.code, "读取目录失败：" + snapshot.message};
-        for (const MTable& table : earlier.tableList) {
-            const std::string tableName = declaredName(table.innerName, table.Name);
-            parts.tables.insert(tableName);
-            for (const MNormalColumn& column : earlier.columnList) {
-                if (column.T_M_EntityTableID == table.ID) {
-                    parts.columns.emplace(tableName, declaredName(column.innerName, column.Name));
-                }
-            }
-        }
-    }
-    return ResultMsg{};
+// Whether an earlier version had the table or column a difference names:
+// an upgrade adds and never drops, so a file upgraded past a version that
+// retired them keeps them.
+bool anEarlierVersionHad(const vnl::instance::EarlierNames& earlier, const ISchemaDifference& d) {
+    if (d.kind == 4) return earlier.tableVersion(d.tableName).has_value();
+    if (d.kind == 5) return earlier.columnVersion(d.tableName, d.columnName).has_value();
+    return false;
 }
 
 bool namesWhatTheVersionLacks(const ISchemaDifference& d) { return d.kind == 4 || d.kind == 5; }
@@ -203,18 +175,26 @@ ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& diffe
     ResultMsg schema = vnl::instance::readFileSchema(_pSession, file);
     if (schema.code != 0) return schema;
     std::list<ISchemaDifference> found;
+    // The reader keeps the last of several information rows, the upgrade
+    // records its version in the row with ID 1: with more than one row the
+    // recorded version is in doubt.
+    int infoRows = 0;
+    ResultMsg counted;
+    vnl::sql::forEachRow(_pSession, std::string("select count(*) from ") + kInfoTable, counted,
+                         [&](ResultSetI& row) { infoRows = row.getInt(1); });
+    if (counted.code != 0) return counted;
+    if (infoRows > 1) found.push_back(difference(6, kInfoTable, "", "1", StringHelper::int2String(infoRows)));
     SchemaComparison(*version, file, found).run();
 
     // Parts the version lacks may be ones an earlier version retired; the
     // catalogue is read for them only when there are such parts.
     if (std::any_of(found.begin(), found.end(), namesWhatTheVersionLacks)) {
-        EarlierParts earlier;
-        const std::string modelName = StringHelper::UTF8ToGBK(recorded.Name);
+        vnl::instance::EarlierNames earlier;
         ResultMsg earlierRead = vnl::instance::withCatalogue(_pSession, [&](MetaDataManager& reader) {
-            return readEarlierParts(reader, recorded, modelName, earlier);
+            return vnl::instance::readEarlierNames(reader, recorded.Name, recorded.Version - 1, earlier);
         });
         if (earlierRead.code != 0) return earlierRead;
-        found.remove_if([&](const ISchemaDifference& d) { return earlier.has(d); });
+        found.remove_if([&](const ISchemaDifference& d) { return anEarlierVersionHad(earlier, d); });
     }
     differences.splice(differences.end(), found);
     return ResultMsg{};

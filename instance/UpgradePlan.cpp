@@ -3,6 +3,9 @@
 // the target version read from the catalogue and with the file's own schema.
 // Nothing here changes the file or queues SQL.
 
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "VarnelSpace/InstanceDataManager.h"
@@ -12,15 +15,17 @@
 #include "catalogue/VersionIdentity.h"
 #include "instance/CatalogueSession.h"
 #include "instance/FileSchema.h"
-#include "instance/RowStatements.h"
+#include "instance/FileSchemaIndex.h"
 #include "instance/SchemaStatements.h"
+#include "instance/UpgradeHistory.h"
+#include "instance/UpgradeVersionRecord.h"
 #include "sql/NoSession.h"
 
 namespace VarnelSpace {
 namespace {
 
-using vnl::catalogue::sameTable;
-using vnl::catalogue::tableWithId;
+using vnl::catalogue::VersionLookup;
+using vnl::instance::EarlierNames;
 using vnl::instance::FileColumn;
 using vnl::instance::FileTable;
 using vnl::instance::sameSqlName;
@@ -28,32 +33,27 @@ using vnl::instance::sameSqlName;
 const ResultMsg kVersionOrderError{
     1, "元数据出错，出现低版本元数据添加版本却高于高版本的情况！"};
 const ResultMsg kTableNameMissing{1, "元数据出错，出现未找到的表名称！"};
-constexpr const char* kInfoTable = "T_I_EntityModelInstanceInfo";
 
-std::string innerNameOf(const std::list<MTable>& tables, int id) {
-    const MTable* table = tableWithId(tables, id);
-    return table != nullptr ? table->innerName : std::string();
-}
-
-// The inner name of the table a column belongs to, looked up again only
-// when the column names another table than the previous lookup did. A
-// lookup that finds nothing keeps the earlier name.
-class TableNameMemo {
-public:
-    explicit TableNameMemo(const std::list<MTable>& tables) : _tables(tables) {}
-    const std::string& forTable(int tableId) {
-        if (tableId != _lookedUpId) {
-            _lookedUpId = tableId;
-            if (const MTable* table = tableWithId(_tables, tableId)) _innerName = table->innerName;
+// The inner name of the table of each column in list order, as a scan
+// that looks a column's table up again only when it names another table
+// than the previous lookup did would see it: a lookup that finds nothing
+// keeps the earlier name. Worked out once for the whole list: a repeated
+// scan gives every position the same name again (when the first column's
+// table is unknown, the first scan already fails on its empty name).
+std::vector<std::string> tableNamesInScan(const std::list<MNormalColumn>& columns, const VersionLookup& tables) {
+    std::vector<std::string> names;
+    names.reserve(columns.size());
+    int lookedUpId = -1;
+    std::string innerName;
+    for (const MNormalColumn& column : columns) {
+        if (column.T_M_EntityTableID != lookedUpId) {
+            lookedUpId = column.T_M_EntityTableID;
+            if (const MTable* table = tables.tableWithId(lookedUpId)) innerName = table->innerName;
         }
-        return _innerName;
+        names.push_back(innerName);
     }
-
-private:
-    const std::list<MTable>& _tables;
-    int _lookedUpId = -1;
-    std::string _innerName;
-};
+    return names;
+}
 
 struct NewParts {
     std::list<MTable> tables;
@@ -62,56 +62,83 @@ struct NewParts {
 
 // Target tables the file's version lacks: no table of the same name and
 // addVersion, the name missing or present with a lower addVersion.
-ResultMsg findNewTables(const std::list<MTable>& current, const std::list<MTable>& target,
-                        NewParts& parts) {
+ResultMsg findNewTables(const VersionLookup& current, const std::list<MTable>& target, NewParts& parts) {
     for (const MTable& wanted : target) {
-        if (sameTable(current, wanted) != nullptr) continue;
-        for (const MTable& existing : current) {
-            if (existing.Name != wanted.Name) continue;
-            if (existing.addVersion > wanted.addVersion) return kVersionOrderError;
-            break;
-        }
+        if (current.sameTable(wanted) != nullptr) continue;
+        const MTable* namesake = current.firstNamed(wanted.Name);
+        if (namesake != nullptr && namesake->addVersion > wanted.addVersion) return kVersionOrderError;
         parts.tables.push_back(wanted);
     }
     return ResultMsg{};
 }
 
-// Target columns missing in existing tables; columns of new tables come with their table.
-ResultMsg findNewColumns(const MMetaDataSet& current, const MMetaDataSet& target,
-                         NewParts& parts) {
-    TableNameMemo targetNames(target.tableList);
-    TableNameMemo currentNames(current.tableList);
-    for (const MNormalColumn& wanted : target.columnList) {
-        const std::string& targetTable = targetNames.forTable(wanted.T_M_EntityTableID);
-        const MNormalColumn* namesake = nullptr;
-        bool same = false;
-        for (const MNormalColumn& existing : current.columnList) {
-            const std::string& currentTable = currentNames.forTable(existing.T_M_EntityTableID);
-            if (targetTable.empty() || currentTable.empty()) return kTableNameMissing;
-            if (existing.Name != wanted.Name || targetTable != currentTable) continue;
-            if (existing.addVersion == wanted.addVersion) {
-                same = true;
-                break;
-            }
-            if (namesake == nullptr) namesake = &existing;
+// The columns of the file's version by name and table, as a scan of them
+// in list order for each target column finds them.
+class CurrentColumns {
+public:
+    CurrentColumns(const std::list<MNormalColumn>& columns, const VersionLookup& tables) : _count(columns.size()) {
+        const std::vector<std::string> tableNames = tableNamesInScan(columns, tables);
+        size_t position = 0;
+        for (const MNormalColumn& column : columns) {
+            const std::string& table = tableNames[position];
+            if (table.empty() && _firstWithoutTable == kNone) _firstWithoutTable = position;
+            _sameAt.emplace(vnl::catalogue::columnIdentity(column.Name, table, column.addVersion), position);
+            _firstNamesake.emplace(vnl::catalogue::columnIdentity(column.Name, table, 0), &column);
+            ++position;
         }
+    }
+
+    // Whether wanted of the table targetTable is there: the scan ends at the
+    // first column of the same identity, and fails at a column without a
+    // table name before it. namesake is the first column of the same name
+    // and table otherwise.
+    ResultMsg find(const MNormalColumn& wanted, const std::string& targetTable, bool& same,
+                   const MNormalColumn*& namesake) const {
+        same = false;
+        namesake = nullptr;
+        if (_count == 0) return ResultMsg{};
+        if (targetTable.empty()) return kTableNameMissing;
+        auto match = _sameAt.find(vnl::catalogue::columnIdentity(wanted.Name, targetTable, wanted.addVersion));
+        const size_t matchAt = match != _sameAt.end() ? match->second : kNone;
+        if (_firstWithoutTable != kNone && _firstWithoutTable < matchAt) return kTableNameMissing;
+        same = matchAt != kNone;
+        if (!same) {
+            auto first = _firstNamesake.find(vnl::catalogue::columnIdentity(wanted.Name, targetTable, 0));
+            if (first != _firstNamesake.end()) namesake = first->second;
+        }
+        return ResultMsg{};
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t _count;
+    size_t _firstWithoutTable = kNone;
+    std::unordered_map<std::string, size_t> _sameAt;
+    std::unordered_map<std::string, const MNormalColumn*> _firstNamesake;
+};
+
+// Target columns missing in existing tables; columns of new tables come with their table.
+ResultMsg findNewColumns(const MMetaDataSet& current, const VersionLookup& currentLookup, const MMetaDataSet& target,
+                         const VersionLookup& targetLookup, NewParts& parts) {
+    const CurrentColumns existing(current.columnList, currentLookup);
+    const std::vector<std::string> targetTables = tableNamesInScan(target.columnList, targetLookup);
+    std::unordered_set<int> newTables;
+    for (const MTable& table : parts.tables) newTables.insert(table.ID);
+    size_t position = 0;
+    for (const MNormalColumn& wanted : target.columnList) {
+        bool same = false;
+        const MNormalColumn* namesake = nullptr;
+        ResultMsg found = existing.find(wanted, targetTables[position++], same, namesake);
+        if (found.code != 0) return found;
         if (same) continue;
         if (namesake != nullptr) {
             if (namesake->addVersion > wanted.addVersion) return kVersionOrderError;
             parts.columns.push_back(wanted);
-        } else if (tableWithId(parts.tables, wanted.T_M_EntityTableID) == nullptr) {
+        } else if (newTables.count(wanted.T_M_EntityTableID) == 0) {
             parts.columns.push_back(wanted);
         }
     }
     return ResultMsg{};
-}
-
-std::list<MNormalColumn> columnsOfTable(const std::list<MNormalColumn>& all, int tableId) {
-    std::list<MNormalColumn> columns;
-    for (const MNormalColumn& column : all) {
-        if (column.T_M_EntityTableID == tableId) columns.push_back(column);
-    }
-    return columns;
 }
 
 IUpgradeStep step(int kind, std::string table, std::string column, std::string sql) {
@@ -140,71 +167,104 @@ bool madeAsCreated(const FileTable& found, const std::list<MNormalColumn>& colum
     return true;
 }
 
-bool inCurrentVersion(const std::list<MTable>& current, const std::string& tableName) {
-    for (const MTable& table : current) {
-        if (sameSqlName(vnl::instance::declaredName(table.innerName, table.Name), tableName)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string gbk(const std::string& stored) { return StringHelper::UTF8ToGBK(stored); }
 
-// The table steps: a new table is created, or adopted when a table the
-// file's version does not have already stands under its name exactly as
-// the step would make it. Any other such table refuses the upgrade.
-ResultMsg planTables(const NewParts& parts, const MMetaDataSet& current, const MMetaDataSet& target,
-                     const std::vector<FileTable>& file, std::list<IUpgradeStep>& steps) {
+// What the versions of the model up to the file's own had, read from the
+// catalogue when a step first finds its part in the file.
+class History {
+public:
+    History(VNLSession* session, std::string storedModelName, int fileVersion)
+        : _session(session), _modelName(std::move(storedModelName)), _fileVersion(fileVersion) {}
+
+    ResultMsg names(const EarlierNames*& names) {
+        if (!_read) {
+            ResultMsg read = vnl::instance::withCatalogue(_session, [&](MetaDataManager& reader) {
+                return vnl::instance::readEarlierNames(reader, _modelName, _fileVersion, _names);
+            });
+            if (read.code != 0) return read;
+            _read = true;
+        }
+        names = &_names;
+        return ResultMsg{};
+    }
+
+private:
+    VNLSession* _session;
+    std::string _modelName;
+    int _fileVersion;
+    bool _read = false;
+    EarlierNames _names;
+};
+
+// The plan's lookups over both versions and the file, built once.
+struct PlanInputs {
+    const MMetaDataSet& target;
+    const VersionLookup& targetLookup;
+    const vnl::instance::FileTableIndex& file;
+    History& history;
+};
+
+// The table steps: a new table is created, or adopted when a table that no
+// version up to the file's own had stands under its name exactly as the
+// step would make it. Any other such table refuses the upgrade: one that
+// such a version had holds that version's rows.
+ResultMsg planTables(const NewParts& parts, PlanInputs& in, std::list<IUpgradeStep>& steps) {
     for (const MTable& table : parts.tables) {
-        const std::list<MNormalColumn> columns = columnsOfTable(target.columnList, table.ID);
+        std::list<MNormalColumn> columns;
+        for (const MNormalColumn* column : in.targetLookup.columnsOf(table.ID)) columns.push_back(*column);
         const std::string name = vnl::instance::declaredName(table.innerName, table.Name);
-        const FileTable* found = vnl::instance::findTable(file, name);
-        if (found != nullptr && !inCurrentVersion(current.tableList, name)) {
-            if (found->name != name || !madeAsCreated(*found, columns)) {
-                return ResultMsg{1, "实例文件中已有表 " + gbk(found->name) +
-                                        "，与升级要建的表不同，升级未做任何改动"};
-            }
-            steps.push_back(step(3, table.innerName, "", ""));
+        const FileTable* found = in.file.find(name);
+        if (found == nullptr) {
+            steps.push_back(step(1, table.innerName, "", vnl::instance::createTableStatement(table, columns)));
             continue;
         }
-        steps.push_back(step(1, table.innerName, "", vnl::instance::createTableStatement(table, columns)));
+        const EarlierNames* earlier = nullptr;
+        ResultMsg read = in.history.names(earlier);
+        if (read.code != 0) return read;
+        if (const std::optional<int> version = earlier->tableVersion(found->name)) {
+            return ResultMsg{1, "实例文件中已有表 " + gbk(found->name) + "，模型版本 " +
+                                    StringHelper::int2String(*version) +
+                                    " 已有此名的表，旧表的数据不能当作新表的，升级未做任何改动"};
+        }
+        if (found->name != name || !madeAsCreated(*found, columns)) {
+            return ResultMsg{1, "实例文件中已有表 " + gbk(found->name) + "，与升级要建的表不同，升级未做任何改动"};
+        }
+        steps.push_back(step(3, table.innerName, "", ""));
     }
     return ResultMsg{};
 }
 
 // The column steps: a new column is added, or adopted when its table
 // already has it under its inner name with the declared type the step would
-// give. A column of that name with another type refuses the upgrade.
-ResultMsg planColumns(const NewParts& parts, const MMetaDataSet& target,
-                      const std::vector<FileTable>& file, std::list<IUpgradeStep>& steps) {
+// give and no version up to the file's own had a column of that name in
+// that table. Any other such column refuses the upgrade.
+ResultMsg planColumns(const NewParts& parts, PlanInputs& in, std::list<IUpgradeStep>& steps) {
     for (const MNormalColumn& column : parts.columns) {
-        const std::string table = innerNameOf(target.tableList, column.T_M_EntityTableID);
-        const FileTable* inFile = vnl::instance::findTable(file, table);
+        const MTable* owner = in.targetLookup.tableWithId(column.T_M_EntityTableID);
+        const std::string table = owner != nullptr ? owner->innerName : std::string();
+        const FileTable* inFile = in.file.find(table);
         const FileColumn* found = inFile != nullptr ? vnl::instance::findColumn(*inFile, column.innerName) : nullptr;
-        if (found != nullptr) {
-            const std::string expected = vnl::instance::addedDeclaredType(column);
-            if (found->name != column.innerName || !sameSqlName(found->declaredType, expected)) {
-                return ResultMsg{1, "实例文件的表 " + gbk(inFile->name) + " 中已有列 " + gbk(found->name) +
-                                        "（声明类型 " + gbk(found->declaredType) + "），与升级要加的列（" +
-                                        gbk(expected) + "）不同，升级未做任何改动"};
-            }
-            steps.push_back(step(4, table, column.innerName, ""));
+        if (found == nullptr) {
+            steps.push_back(step(2, table, column.innerName, vnl::instance::addColumnStatement(table, column)));
             continue;
         }
-        steps.push_back(step(2, table, column.innerName, vnl::instance::addColumnStatement(table, column)));
+        const EarlierNames* earlier = nullptr;
+        ResultMsg read = in.history.names(earlier);
+        if (read.code != 0) return read;
+        if (const std::optional<int> version = earlier->columnVersion(inFile->name, found->name)) {
+            return ResultMsg{1, "实例文件的表 " + gbk(inFile->name) + " 中已有列 " + gbk(found->name) + "，模型版本 " +
+                                    StringHelper::int2String(*version) +
+                                    " 的此表已有此名的列，旧列的数据不能当作新列的，升级未做任何改动"};
+        }
+        const std::string expected = vnl::instance::addedDeclaredType(column);
+        if (found->name != column.innerName || !sameSqlName(found->declaredType, expected)) {
+            return ResultMsg{1, "实例文件的表 " + gbk(inFile->name) + " 中已有列 " + gbk(found->name) +
+                                    "（声明类型 " + gbk(found->declaredType) + "），与升级要加的列（" +
+                                    gbk(expected) + "）不同，升级未做任何改动"};
+        }
+        steps.push_back(step(4, table, column.innerName, ""));
     }
     return ResultMsg{};
-}
-
-std::string versionStatement(int version) {
-    ITableData row;
-    row.tableName = kInfoTable;
-    row.columnCount = 1;
-    row.columnNames[0] = "version";
-    row.columnTypes[0] = 1;
-    row.columnValues[0] = StringHelper::int2String(version);
-    return vnl::instance::updateStatement(row, {IQueryCondition{"ID", "=", "1", ""}});
 }
 
 // The target version's metadata from the catalogue; a version the catalogue
@@ -242,21 +302,27 @@ ResultMsg InstanceDataManager::planUpgrade(int targetVersion, std::list<IUpgrade
                                   targetVersion, target);
     if (result.code != 0 || target.entityModel.ID <= 0) return result;
 
+    const VersionLookup currentLookup(metaDataCache);
+    const VersionLookup targetLookup(target);
     NewParts parts;
-    result = findNewTables(metaDataCache.tableList, target.tableList, parts);
-    if (result.code == 0) result = findNewColumns(metaDataCache, target, parts);
+    result = findNewTables(currentLookup, target.tableList, parts);
+    if (result.code == 0) result = findNewColumns(metaDataCache, currentLookup, target, targetLookup, parts);
     if (result.code != 0) return result;
 
     std::vector<FileTable> file;
     result = vnl::instance::readFileSchema(_pSession, file);
     if (result.code != 0) return result;
 
+    const vnl::instance::FileTableIndex fileIndex(file);
+    History history(_pSession, metaDataCache.entityModel.Name, instanceInfo.Version);
+    PlanInputs inputs{target, targetLookup, fileIndex, history};
     // Appended only when the whole plan stands.
     std::list<IUpgradeStep> planned;
-    result = planTables(parts, metaDataCache, target, file, planned);
-    if (result.code == 0) result = planColumns(parts, target, file, planned);
+    result = planTables(parts, inputs, planned);
+    if (result.code == 0) result = planColumns(parts, inputs, planned);
     if (result.code != 0) return result;
-    planned.push_back(step(5, kInfoTable, "", versionStatement(targetVersion)));
+    planned.push_back(step(5, vnl::instance::kInstanceInfoTable, "",
+                           vnl::instance::versionRecordStatement(StringHelper::int2String(targetVersion))));
     steps.splice(steps.end(), planned);
     return ResultMsg{};
 }

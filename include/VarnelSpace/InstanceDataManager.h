@@ -57,6 +57,12 @@ public:
 
     // Brings the file to a later model version.
     ResultMsg upgradeVersion(int targetVersion);
+    // The same upgrade; onStep is called as each step of the plan completes
+    // (adopted parts at once, the others once committed), with the step's
+    // index from 0 and the number of steps. Not called for a step that fails.
+    // onStep must not throw.
+    ResultMsg upgradeVersion(int targetVersion,
+                             const std::function<void(const IUpgradeStep& step, int index, int count)>& onStep);
     // What upgradeVersion(targetVersion) would do to the file now, in order;
     // steps are appended. Touches nothing.
     ResultMsg planUpgrade(int targetVersion, std::list<IUpgradeStep>& steps);

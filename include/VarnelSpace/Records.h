@@ -153,11 +153,14 @@ struct IUpgradeStep {
 
 // One difference between an instance file's schema and its version's metadata.
 struct ISchemaDifference {
-    int kind = 0;            // 1 table missing, 2 column missing, 3 declared type differs, 4 table the version lacks, 5 column the version lacks
+    // 1 table missing, 2 column missing, 3 declared type differs, 4 table the
+    // version lacks, 5 column the version lacks, 6 the information table
+    // holds more than one row (its name in tableName)
+    int kind = 0;
     std::string tableName;   // inner name, as stored
-    std::string columnName;  // inner name, as stored; empty for kinds 1 and 4
-    std::string expected;    // declared type the version gives (kinds 2 and 3)
-    std::string found;       // declared type in the file (kinds 3 and 5)
+    std::string columnName;  // inner name, as stored; empty for kinds 1, 4 and 6
+    std::string expected;    // declared type the version gives (kinds 2 and 3); "1" for kind 6
+    std::string found;       // declared type in the file (kinds 3 and 5); the number of rows for kind 6
 };
 
 // One change between two versions of a model.

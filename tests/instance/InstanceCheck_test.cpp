@@ -91,6 +91,9 @@ TEST_F(InstanceCheckTest, DifferencesAreListedByKind) {
         {"another declared type", "drop table Old_1; create table Old_1(ID INTEGER PRIMARY KEY AUTOINCREMENT, x text);",
          {"3 Old_1.x integer(3)/TEXT"}},
         {"SQLite's own tables", "create index i on Pump_1(flow); analyze;", {}},
+        {"a second information row",
+         "insert into T_I_EntityModelInstanceInfo(name, version) select name, version from T_I_EntityModelInstanceInfo;",
+         {"6 T_I_EntityModelInstanceInfo. 1/2"}},
     };
     int n = 0;
     for (const Case& c : cases) {

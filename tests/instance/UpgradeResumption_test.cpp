@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/UpgradeFixture.h"
 
@@ -140,20 +142,82 @@ TEST_F(UpgradeResumptionTest, TheUndoDropsOnlyWhatThisCallMade) {
     EXPECT_EQ(queryFile("undo.db", "select version from T_I_EntityModelInstanceInfo"), (Rows{{"1"}}));
 }
 
-TEST_F(UpgradeResumptionTest, ANamesakeOfATableTheFileFollowsIsCreatedAgainAndFails) {
-    // Pump added again in version 2 under the inner name the file's Pump has.
+TEST_F(UpgradeResumptionTest, ANamesakeOfATableTheFileFollowsIsRefusedBeforeAnythingRuns) {
+    // Pump added again in version 2 under the inner name the file's Pump has:
+    // creating it would fail, adopting it would take version 1's rows for it.
     addTable(v2, "Pump", "Pump_1", 2);
     const Rows before = fileContents("plant.db");
+    const std::string refusal =
+        "实例文件中已有表 Pump_1，模型版本 1 已有此名的表，旧表的数据不能当作新表的，升级未做任何改动";
     std::list<IUpgradeStep> steps;
-    ASSERT_EQ(plan(2, steps).code, 0);
-    std::vector<std::string> created;
-    for (const IUpgradeStep& step : steps) {
-        if (step.kind == 1) created.push_back(step.tableName);
-    }
-    EXPECT_EQ(created, (std::vector<std::string>{"Valve_2", "Pump_1"}));
+    const ResultMsg planned = plan(2, steps);
+    EXPECT_EQ(planned.code, 1);
+    EXPECT_EQ(planned.message, refusal);
+    EXPECT_TRUE(steps.empty());
 
     const ResultMsg result = upgrade(2);
-    EXPECT_NE(result.code, 0);
-    EXPECT_NE(result.message.find("table Pump_1 already exists"), std::string::npos) << result.message;
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.message, refusal);
     EXPECT_EQ(fileContents("plant.db"), before);
+}
+
+TEST_F(UpgradeResumptionTest, EachStepIsReportedOnceItIsInTheFile) {
+    std::vector<std::string> statements;
+    const Rows upgraded = reference(statements);
+    // speed is there already: the plan adopts it.
+    std::unique_ptr<InstanceDataManager> resumed = copyOfFile("steps.db", 1, statements[1]);
+    std::list<IUpgradeStep> planned;
+    ASSERT_EQ(resumed->planUpgrade(2, planned).code, 0);
+    ASSERT_EQ(kinds(planned), (std::vector<int>{1, 4, 2, 5}));
+
+    struct Seen {
+        int kind;
+        int index;
+        int count;
+        bool inFile;
+    };
+    std::vector<Seen> seen;
+    auto onStep = [&](const IUpgradeStep& step, int index, int count) {
+        bool inFile = false;
+        if (step.kind == 1 || step.kind == 3) {
+            inFile = queryFile("steps.db", "select 1 from sqlite_master where name = '" + step.tableName + "'").size() == 1;
+        } else if (step.kind == 2 || step.kind == 4) {
+            const std::vector<std::string> columns = columnNames("steps.db", step.tableName);
+            inFile = std::find(columns.begin(), columns.end(), step.columnName) != columns.end();
+        } else if (step.kind == 5) {
+            inFile = queryFile("steps.db", "select version from T_I_EntityModelInstanceInfo") == Rows{{"2"}};
+        }
+        seen.push_back({step.kind, index, count, inFile});
+    };
+    const ResultMsg result = quietly([&] { return resumed->upgradeVersion(2, onStep); });
+    ASSERT_EQ(result.code, 0) << result.message;
+    ASSERT_EQ(seen.size(), planned.size());
+    auto step = planned.begin();
+    for (size_t i = 0; i < seen.size(); ++i, ++step) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_EQ(seen[i].kind, step->kind);
+        EXPECT_EQ(seen[i].index, static_cast<int>(i));
+        EXPECT_EQ(seen[i].count, 4);
+        EXPECT_TRUE(seen[i].inFile);
+    }
+    EXPECT_EQ(fileContents("steps.db"), upgraded);
+
+    // A failing step is not reported, nor any step after it.
+    addColumn(pumpId, "Extra", "extra)", 1, 2);  // no SQL name: adding it fails
+    std::unique_ptr<InstanceDataManager> failing = copyOfFile("failing.db", 1);
+    std::list<IUpgradeStep> failingPlan;
+    ASSERT_EQ(failing->planUpgrade(2, failingPlan).code, 0);
+    std::vector<std::string> before;
+    for (const IUpgradeStep& s : failingPlan) {
+        if (s.columnName == "extra)") break;
+        before.push_back(s.tableName + "." + s.columnName);
+    }
+    ASSERT_LT(before.size(), failingPlan.size());
+    std::vector<std::string> reported;
+    const ResultMsg failed = quietly([&] {
+        return failing->upgradeVersion(
+            2, [&](const IUpgradeStep& s, int, int) { reported.push_back(s.tableName + "." + s.columnName); });
+    });
+    EXPECT_NE(failed.code, 0);
+    EXPECT_EQ(reported, before);
 }

@@ -212,3 +212,44 @@ TEST_F(VersionUpgradeTest, AModelNamedOutsideAsciiIsUpgraded) {
     EXPECT_EQ(queryFile("chinese.db", "select version from T_I_EntityModelInstanceInfo"), (Rows{{"2"}}));
     EXPECT_EQ(chinese.metaDataCache.entityModel.ID, next);
 }
+
+TEST_F(VersionUpgradeTest, AVersionStepThatLeavesTheOldVersionRecordedIsUndone) {
+    addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    const std::string infoColumns =
+        "name, version, checkCode, type, description, isEncrypted, location, MProjectGUID, M_VNSVersion";
+    struct Case {
+        std::string what;
+        std::string sql;
+    };
+    const std::vector<Case> cases = {
+        {"a second row, a copy of the first",
+         "insert into T_I_EntityModelInstanceInfo(" + infoColumns + ") select " + infoColumns +
+             " from T_I_EntityModelInstanceInfo;"},
+        {"the only row at ID 2", "update T_I_EntityModelInstanceInfo set ID = 2;"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "case" + std::to_string(++n) + ".db";
+        std::unique_ptr<InstanceDataManager> spoilt = copyOfFile(path, 1, c.sql);
+        const Rows before = vnl::test::fileContents(path);
+        std::list<IUpgradeStep> planned;
+        ASSERT_EQ(spoilt->planUpgrade(2, planned).code, 0);
+
+        std::vector<int> reported;
+        const ResultMsg result = quietly([&] {
+            return spoilt->upgradeVersion(2, [&](const IUpgradeStep& step, int, int) { reported.push_back(step.kind); });
+        });
+        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.message, "升级后实例文件记录的版本是 1，不是目标版本 2，升级已撤销");
+        EXPECT_EQ(reported, (std::vector<int>{1, 2}));
+        EXPECT_EQ(vnl::test::fileContents(path), before);
+        EXPECT_EQ(spoilt->instanceInfo.Version, 1);
+        // Nothing was left for the next plan to adopt.
+        std::list<IUpgradeStep> again;
+        ASSERT_EQ(spoilt->planUpgrade(2, again).code, 0);
+        EXPECT_EQ(again.size(), planned.size());
+        EXPECT_EQ(again.front().kind, 1);
+    }
+}
