@@ -42,11 +42,8 @@ void makeLogFolders(el::Configurations& conf) {
         if (separator == std::string::npos || separator == 0) continue;
         const std::string folder = file.substr(0, separator);
         if (folder.find('%') != std::string::npos) continue;
-        try {
-            vnl::platform::makeDirectories(folder);
-        } catch (const std::exception&) {
-            // Easylogging++ reports the file it cannot open.
-        }
+        // Easylogging++ reports the file it cannot open.
+        vnl::platform::makeDirectories(folder);
     }
 }
 

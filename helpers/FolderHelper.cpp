@@ -6,7 +6,7 @@
 #include "VarnelSpace/StringHelper.h"
 #include "platform/FileFind.h"
 #include "platform/FileOps.h"
-#include "platform/PathMap.h"
+#include "platform/RootFolder.h"
 
 namespace VarnelSpace {
 
@@ -14,6 +14,7 @@ namespace {
 
 using vnl::platform::FindEntry;
 using vnl::platform::kAttributeDirectory;
+using vnl::platform::kAttributeReparsePoint;
 
 bool isSelfOrParent(const std::string& name) {
     return name == "." || name == "..";
@@ -59,25 +60,36 @@ int FolderHelper::createDirFolder(std::string path) {
 
 bool FolderHelper::createDirs(std::string path) {
     if (FolderExists(path)) return true;
-    vnl::platform::makeDirectories(path);
-    return FolderExists(path);
+    return vnl::platform::makeDirectories(path) && FolderExists(path);
 }
 
 void FolderHelper::folderPathStrNormalize(std::string& path) {
     StringHelper::string_replace(path, "/", "\\");
     if (!StringHelper::stringEndWith(path, "\\")) path += "\\";
+    // Two leading backslashes start a share or a prefixed path
+    // ("\\server\share", "\\?\C:\", "\\.\C:\") and stay two; every
+    // other run of backslashes becomes one.
+    const bool twoLeading = path.rfind("\\\\", 0) == 0;
     while (StringHelper::isSubStr(path, "\\\\")) StringHelper::string_replace(path, "\\\\", "\\");
+    if (twoLeading) path.insert(0, "\\");
 }
 
 int FolderHelper::DelDir(std::string& path) {
     std::string folder = path;
     folderPathStrNormalize(folder);
-    // An empty path normalises to "\", the root: a whole file system is never
-    // deleted by accident.
+    // An empty path normalises to "\", the root: a whole file system, or a
+    // whole share, is never deleted by accident.
     if (vnl::platform::isRootFolder(folder)) {
         std::printf("%s", folder.c_str());
         std::printf("refused: a root folder is never deleted!\n");
         return 1;
+    }
+    // A folder that is a link (a symbolic link, a junction) goes itself;
+    // what it points to is never entered.
+    if (vnl::platform::isLink(folder)) {
+        const int removed = vnl::platform::removeLink(folder);
+        std::printf("删除目录: %s\n", folder.c_str());
+        return removed;
     }
     std::vector<FindEntry> entries;
     if (!vnl::platform::findEntries(folder + "*.*", entries)) {
@@ -96,7 +108,9 @@ int FolderHelper::DelDir(std::string& path) {
         } else {
             const std::string file = folder + "\\" + entry.name;
             std::printf("删除文件: %s\n", file.c_str());
-            result += vnl::platform::removeFile(file);
+            // A link, to a folder or to a file, is removed as it stands.
+            const bool link = (entry.attributes & kAttributeReparsePoint) != 0;
+            result += link ? vnl::platform::removeLink(file) : vnl::platform::removeFile(file);
         }
     }
     result += vnl::platform::removeDirectory(folder);

@@ -43,7 +43,9 @@ bool nameMatches(const std::string& piece, const std::string& name) {
 
 bool findEntries(const std::string& pattern, std::vector<FindEntry>& entries) {
     entries.clear();
-    const std::string native = toNativePath(pattern);
+    const std::optional<std::string> mapped = nativePath(pattern);
+    if (!mapped) return false;
+    const std::string& native = *mapped;
     const size_t separator = native.find_last_of("/\\");
     // The folder keeps its separator, so that a root stays a root ("C:\", "/").
     const std::string folder = separator == std::string::npos ? std::string() : native.substr(0, separator + 1);

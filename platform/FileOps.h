@@ -9,7 +9,9 @@
 namespace vnl::platform {
 
 // Stand-ins for the C runtime's file and folder functions. Every path is
-// mapped with toNativePath first.
+// mapped with nativePath first (a path with no form on this system fails, as
+// a missing one does), and on Windows taken as win32/WidePath.h gives it, so
+// that "\\?\" paths and paths over the length limit work alike.
 
 // Mode bits of PathStatus::mode, as the Windows runtime reports them.
 constexpr unsigned kModeDirectory = 0x4000;
@@ -30,12 +32,20 @@ bool pathExists(const std::string& path);
 int makeDirectory(const std::string& path);
 int removeDirectory(const std::string& path);
 
-// Makes every missing level of path; throws std::filesystem::filesystem_error
-// on failure.
-void makeDirectories(const std::string& path);
+// Makes every missing level of path, as std::filesystem::create_directories
+// does; true when the folder exists afterwards. Never throws.
+bool makeDirectories(const std::string& path);
 
 // remove: 0 on success, -1 on failure. As on Windows, a folder is not removed.
 int removeFile(const std::string& path);
+
+// True when path (trailing separators aside) is itself a link: a symbolic
+// link, or on Windows any reparse point such as a junction.
+bool isLink(const std::string& path);
+
+// Removes the link at path itself, never what it points to: 0 on success,
+// -1 on failure (a path that is no link included).
+int removeLink(const std::string& path);
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

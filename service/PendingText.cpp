@@ -32,7 +32,9 @@ void VNLSession::PendingText::append(const char* data, std::size_t size) {
         if (capacity < kPagedFrom) {
             grown = std::realloc(_data, capacity);
         } else {
-            capacity = vnl::platform::wholePages(capacity);
+            // Paged text grows without copying, so a step of kPagedFrom is
+            // enough: the memory taken follows the text, not twice its size.
+            capacity = vnl::platform::wholePages((needed + kPagedFrom - 1) / kPagedFrom * kPagedFrom);
             if (_capacity >= kPagedFrom) {
                 grown = vnl::platform::remapPages(_data, _capacity, capacity);
             } else if ((grown = vnl::platform::mapPages(capacity)) != nullptr) {

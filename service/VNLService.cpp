@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "VarnelSpace/LogManager.h"
-#include "platform/PathMap.h"
+#include "platform/DatabasePath.h"
 #include "service/ProcessLog.h"
 
 namespace VarnelSpace {
@@ -20,8 +20,11 @@ LogManager* VNLService::GetLogger() { return vnl::service::processLog(); }
 
 ResultMsg VNLService::createSession(std::string path, VNLSession*& session) {
     ResultMsg result;
-    // The connector opens paths as the operating system names them.
-    auto provider = std::make_unique<ConnProviderSqlite>(vnl::platform::databaseFileName(path));
+    // The connector opens paths as the operating system names them. A path
+    // this system cannot reach (a share, on Linux) goes on as a name holding
+    // a NUL byte, which the connector refuses as it refuses any it cannot open.
+    const std::optional<std::string> fileName = vnl::platform::databaseFileName(path);
+    auto provider = std::make_unique<ConnProviderSqlite>(fileName ? *fileName : std::string(1, '\0'));
     ConnectionI* connection = nullptr;
     result.code = provider->createConnection(&connection);
     if (connection != nullptr) {

@@ -7,8 +7,9 @@
 namespace vnl::platform {
 
 std::int64_t freeBytesOfVolume(const std::string& path) {
+    const std::optional<std::string> native = nativePath(path);
     struct statvfs fs {};
-    if (::statvfs(toNativePath(path).c_str(), &fs) != 0) return -1;
+    if (!native || ::statvfs(native->c_str(), &fs) != 0) return -1;
     return static_cast<std::int64_t>(fs.f_bfree) * static_cast<std::int64_t>(fs.f_frsize);
 }
 

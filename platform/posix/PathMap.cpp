@@ -1,30 +1,35 @@
 #include "platform/PathMap.h"
 
-#include <cctype>
-#include <filesystem>
-
 namespace vnl::platform {
 
-std::string toNativePath(const std::string& path) {
-    std::string native;
-    native.reserve(path.size());
-    size_t start = 0;
-    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
-        start = 2;
-        // "C:" alone and "C:\..." both name the root.
-        native.push_back('/');
-        while (start < path.size() && (path[start] == '\\' || path[start] == '/')) ++start;
-    }
-    for (size_t i = start; i < path.size(); ++i) native.push_back(path[i] == '\\' ? '/' : path[i]);
-    return native;
+namespace {
+
+bool startsWithDrive(const std::string& path) {
+    const char letter = path.size() >= 2 ? path[0] : '\0';
+    return ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) && path[1] == ':';
 }
 
-std::string databaseFileName(const std::string& path) { return toNativePath(path); }
+}  // namespace
 
-bool isRootFolder(const std::string& folder) {
-    const std::string native = toNativePath(folder);
-    if (native.empty()) return true;
-    return std::filesystem::path(native).lexically_normal() == "/";
+std::optional<std::string> nativePath(const std::string& path) {
+    std::string native = path;
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    if (native.rfind("//", 0) == 0) {
+        // "\\?\C:\..." and "\\.\C:\..." are local paths behind a prefix;
+        // anything else behind two separators is a share or a device.
+        const bool prefixed = native.size() >= 4 && (native[2] == '?' || native[2] == '.') && native[3] == '/';
+        if (!prefixed || !startsWithDrive(native.substr(4))) return std::nullopt;
+        native.erase(0, 4);
+    }
+    if (startsWithDrive(native)) {
+        // "C:" alone and "C:\..." both name the root.
+        std::size_t start = 2;
+        while (start < native.size() && native[start] == '/') ++start;
+        native.replace(0, start, "/");
+    }
+    return native;
 }
 
 }  // namespace vnl::platform

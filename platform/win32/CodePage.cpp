@@ -31,7 +31,7 @@ bool decodeStrict(UINT codePage, const char* bytes, int length, std::wstring& wi
 
 // Strict conversion of UTF-16 to codePage; false when a character has no
 // exact form there (no best-fit look-alikes).
-bool encodeStrict(UINT codePage, const std::wstring& wide, std::string& out) {
+bool encodeOneWay(UINT codePage, const std::wstring& wide, std::string& out) {
     out.clear();
     if (wide.empty()) return true;
     const int length = static_cast<int>(wide.size());
@@ -46,6 +46,15 @@ bool encodeStrict(UINT codePage, const std::wstring& wide, std::string& out) {
         return false;
     }
     return !usedDefault;
+}
+
+// encodeOneWay, and false too when the form does not read back as the same
+// text: code page 936 writes U+F8F5 as 0xFF, which it does not read.
+bool encodeStrict(UINT codePage, const std::wstring& wide, std::string& out) {
+    if (!encodeOneWay(codePage, wide, out)) return false;
+    if (codePage == CP_UTF8) return true;
+    std::wstring readBack;
+    return decodeStrict(codePage, out.data(), static_cast<int>(out.size()), readBack) && readBack == wide;
 }
 
 // The whole text converted strictly, or else piece by piece: each piece
@@ -76,13 +85,14 @@ std::string convert(const std::string& text, UINT from, UINT to, PieceLength pie
     return result;
 }
 
-// A GBK character: one byte below 0x81 or 0xFF, else a lead byte and the one
-// after it; a lead byte whose pair does not decode stands alone.
+// A GBK character: a lead byte (0x81 to 0xFE) and a trail byte (0x40 to
+// 0xFE but 0x7F), converted or replaced as one, so that a trail byte is never
+// read as a character of its own; else one byte.
 std::size_t gbkPieceLength(const std::string& text, std::size_t pos) {
     const unsigned char lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x81 || lead == 0xFF || pos + 1 >= text.size()) return 1;
-    std::wstring wide;
-    return decodeStrict(kGbk, text.data() + pos, 2, wide) ? 2 : 1;
+    const unsigned char trail = static_cast<unsigned char>(text[pos + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
 }
 
 // A well-formed UTF-8 character; 0 for a malformed byte, which is replaced

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/Wide.h"
+#include "platform/win32/WidePath.h"
 
 namespace vnl::platform {
 
@@ -11,7 +11,7 @@ std::int64_t freeBytesOfVolume(const std::string& path) {
     std::string folder = path;
     if (!folder.empty() && folder.back() == ':') folder += '\\';
     ULARGE_INTEGER totalFree {};
-    if (!::GetDiskFreeSpaceExW(win32::toWide(folder).c_str(), nullptr, nullptr, &totalFree)) return -1;
+    if (!::GetDiskFreeSpaceExW(win32::widePath(folder).c_str(), nullptr, nullptr, &totalFree)) return -1;
     return static_cast<std::int64_t>(totalFree.QuadPart);
 }
 

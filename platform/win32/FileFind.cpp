@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
+#include "platform/win32/WidePath.h"
 #include "platform/win32/Wide.h"
 
 namespace vnl::platform {
 
 bool listFolderNames(const std::string& folder, std::vector<std::string>& names) {
     WIN32_FIND_DATAW data {};
-    HANDLE find = ::FindFirstFileExW(win32::toWide(folder + "*").c_str(), FindExInfoBasic, &data,
+    HANDLE find = ::FindFirstFileExW(win32::widePath(folder + "*").c_str(), FindExInfoBasic, &data,
                                      FindExSearchNameMatch, nullptr, 0);
     // An empty folder still lists "." and "..", except at a drive root.
     if (find == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
@@ -23,7 +24,7 @@ bool listFolderNames(const std::string& folder, std::vector<std::string>& names)
 // that callers comparing them see the same values everywhere.
 bool describeEntry(const std::string& folder, const std::string& name, FindEntry& entry) {
     WIN32_FILE_ATTRIBUTE_DATA data {};
-    if (!::GetFileAttributesExW(win32::toWide(folder + name).c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!::GetFileAttributesExW(win32::widePath(folder + name).c_str(), GetFileExInfoStandard, &data)) return false;
     entry.name = name;
     entry.attributes = 0;
     entry.size = 0;

@@ -194,8 +194,14 @@ TEST(FileHelper, DosTimeFailures) {
     EXPECT_EQ(FileHelper::getFileDosTime(missing, &read), 0);
     EXPECT_EQ(read, 42);
     EXPECT_EQ(FileHelper::Directory_SetDosTime(missing, dosValue(2021, 6, 15, 13, 45, 38)), 0);
-    // Month 13 is no date.
+    // Month 13 is no date, nor is a day past the month's end, which must not
+    // roll into the next month.
     EXPECT_EQ(FileHelper::Directory_SetDosTime(file, dosValue(2021, 13, 15, 13, 45, 38)), 0);
+    EXPECT_EQ(FileHelper::Directory_SetDosTime(file, dosValue(2021, 4, 31, 12, 0, 0)), 0);
+    EXPECT_EQ(FileHelper::Directory_SetDosTime(file, dosValue(2023, 2, 29, 12, 0, 0)), 0);
+    EXPECT_EQ(FileHelper::getFileDosTime(file, &read), 1);
+    EXPECT_NE(static_cast<unsigned>(read), dosValue(2021, 5, 1, 12, 0, 0));
+    EXPECT_EQ(FileHelper::Directory_SetDosTime(file, dosValue(2024, 2, 29, 12, 0, 0)), 1);
     // Before 1980 there is no MS-DOS time.
     setWriteTime("f.txt", localTime(1975, 1, 1, 12, 0, 0), 0);
     EXPECT_EQ(FileHelper::getFileDosTime(file, &read), 0);

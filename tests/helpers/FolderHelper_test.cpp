@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "VarnelSpace/FileHelper.h"
 #include "helpers/PathFixtures.h"
 #include "platform/FileFind.h"
 #include "support/StdoutCapture.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using VarnelSpace::FileHelper;
 using VarnelSpace::FolderHelper;
 using vnl::test::windowsForm;
 using vnl::test::writeBytes;
@@ -94,8 +96,48 @@ TEST(FolderHelper, CreateDirFolderAndCreateDirs) {
     EXPECT_TRUE(fs::is_directory("a/b/c"));
     EXPECT_TRUE(FolderHelper::createDirs("a\\b\\c"));
 
+    // A failure is a false result, never an exception out of the library.
     writeBytes("plain", 1);
-    EXPECT_THROW(FolderHelper::createDirs("plain\\below"), fs::filesystem_error);
+    EXPECT_FALSE(FolderHelper::createDirs("plain\\below"));
+}
+
+// "\\?\" paths, and paths far over the 260 characters of plain Windows
+// paths, in every folder and file helper.
+TEST(FolderHelper, PrefixedAndLongPathsWorkInEveryHelper) {
+    const std::string base = windowsForm(vnl::test::testDirectory());
+    std::string below = "\\long";
+    for (int i = 0; i < 6; ++i) below += "\\" + std::string(50, static_cast<char>('a' + i));
+    for (const std::string& root : {base, "\\\\?\\" + base}) {
+        const std::string folder = root + below;
+        ASSERT_GT(folder.size(), 300u);
+        EXPECT_TRUE(FolderHelper::createDirs(folder)) << root;
+        EXPECT_TRUE(FolderHelper::FolderExists(folder));
+        EXPECT_EQ(FolderHelper::createDirFolder(folder + "\\one"), 0);
+        const std::string file = folder + "\\f.txt";
+        char data[] = "abc";
+        FileHelper::writeFile(file.c_str(), data, 3);
+        EXPECT_TRUE(FileHelper::isFileExists(file));
+        EXPECT_EQ(FileHelper::fileSizeByte(file), 3);
+        EXPECT_EQ(FolderHelper::FilesInFolder(folder), (Names{"f.txt"}));
+        EXPECT_EQ(FolderHelper::SubFolderNames(folder), (Names{"one"}));
+        const unsigned dosTime = (41u << 25) | (5u << 21) | (9u << 16) | (8u << 11) | (7u << 5) | 2u;
+        EXPECT_EQ(FileHelper::Directory_SetDosTime(const_cast<char*>(file.c_str()), dosTime), 1);
+        long readBack = 0;
+        EXPECT_EQ(FileHelper::getFileDosTime(const_cast<char*>(file.c_str()), &readBack), 1);
+        EXPECT_EQ(static_cast<unsigned>(readBack), dosTime);
+        EXPECT_EQ(FolderHelper::copyDir(folder, root + "\\copied"), 0);
+        EXPECT_TRUE(FileHelper::isFileExists(root + "\\copied\\f.txt"));
+
+        for (const char* name : {"long", "copied"}) {
+            std::string top = root + "\\" + name;
+            vnl::test::StdoutCapture capture;
+            capture.start();
+            const int deleted = FolderHelper::DelDir(top);
+            capture.stop();
+            EXPECT_EQ(deleted, 0) << top;
+            EXPECT_FALSE(fs::exists(name)) << top;
+        }
+    }
 }
 
 TEST(FolderHelper, NormalizeFolderText) {
@@ -104,6 +146,13 @@ TEST(FolderHelper, NormalizeFolderText) {
         {"C:\\a\\\\\\b", "C:\\a\\b\\"},
         {"C:\\a\\", "C:\\a\\"},
         {"", "\\"},
+        // Two leading backslashes start a share or a prefixed path.
+        {"\\\\server\\share", "\\\\server\\share\\"},
+        {"//server//share/dir", "\\\\server\\share\\dir\\"},
+        {"\\\\\\server\\share", "\\\\server\\share\\"},
+        {"\\\\?\\C:\\a\\\\b", "\\\\?\\C:\\a\\b\\"},
+        {"\\\\.\\C:\\a", "\\\\.\\C:\\a\\"},
+        {"\\\\", "\\\\"},
     };
     for (const auto& [in, out] : cases) {
         std::string path = in;
@@ -158,11 +207,27 @@ TEST(FolderHelper, DelDirRemovesEverythingWithItsLines) {
               "删除目录: tree\\\n");
 }
 
-TEST(FolderHelper, DelDirRemovesALinkNotItsTarget) {
-    fs::create_directories("keep");
+// keep/ (k.txt, inner/ (i.txt)), outside every folder a test deletes.
+void makeLinkTarget() {
+    fs::create_directories("keep/inner");
     writeBytes("keep/k.txt", 1);
-    fs::create_directories("tree");
-    ASSERT_TRUE(vnl::test::makeFolderLink(vnl::test::testDirectory() + "/keep", "tree/link"));
+    writeBytes("keep/inner/i.txt", 1);
+}
+
+void expectLinkTargetWhole() {
+    EXPECT_TRUE(fs::exists("keep/k.txt"));
+    EXPECT_TRUE(fs::exists("keep/inner/i.txt"));
+}
+
+TEST(FolderHelper, DelDirRemovesLinksInsideWithoutEnteringThem) {
+    const std::string noLinks = vnl::test::whyFolderLinksCannotBeMade();
+    if (!noLinks.empty()) GTEST_SKIP() << noLinks;
+    makeLinkTarget();
+    fs::create_directories("tree/sub");
+    writeBytes("tree/sub/s.txt", 1);
+    const std::string target = vnl::test::testDirectory() + "/keep";
+    ASSERT_TRUE(vnl::test::makeFolderLink(target, "tree/link"));
+    ASSERT_TRUE(vnl::test::makeFolderLink(target, "tree/sub/deeper"));
     std::string path = windowsForm(vnl::test::testDirectory() + "/tree");
     vnl::test::StdoutCapture capture;
     capture.start();
@@ -170,7 +235,82 @@ TEST(FolderHelper, DelDirRemovesALinkNotItsTarget) {
     capture.stop();
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(fs::exists("tree"));
-    EXPECT_TRUE(fs::exists("keep/k.txt"));
+    expectLinkTargetWhole();
+}
+
+TEST(FolderHelper, DelDirOfALinkRemovesTheLinkOnly) {
+    const std::string noLinks = vnl::test::whyFolderLinksCannotBeMade();
+    if (!noLinks.empty()) GTEST_SKIP() << noLinks;
+    makeLinkTarget();
+    ASSERT_TRUE(vnl::test::makeFolderLink(vnl::test::testDirectory() + "/keep", "link"));
+    for (std::string path : {std::string("link"), std::string("link\\")}) {
+        vnl::test::StdoutCapture capture;
+        capture.start();
+        const int result = FolderHelper::DelDir(path);
+        capture.stop();
+        EXPECT_EQ(result, 0) << path;
+        // The target is there, so a link left behind would still exist.
+        EXPECT_FALSE(fs::exists("link")) << path;
+        expectLinkTargetWhole();
+        ASSERT_TRUE(vnl::test::makeFolderLink(vnl::test::testDirectory() + "/keep", "link"));
+    }
+}
+
+// "\\?\" and "\\.\" before a drive path name that local folder.
+TEST(FolderHelper, DelDirOfAPrefixedPathDeletesTheFolderNamed) {
+    for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
+        makeTree("tree");
+        std::string path = prefix + windowsForm(vnl::test::testDirectory()) + "\\tree";
+        vnl::test::StdoutCapture capture;
+        capture.start();
+        const int result = FolderHelper::DelDir(path);
+        capture.stop();
+        EXPECT_EQ(result, 0) << path;
+        EXPECT_FALSE(fs::exists("tree")) << path;
+    }
+}
+
+// The test folder's path without its drive, behind two separators: a share
+// path that a mapping collapsing the separators takes for the test folder.
+std::string asShare(const std::string& relativeToTest) {
+    const std::string local = windowsForm(vnl::test::testDirectory()) + relativeToTest;
+    return "\\\\" + local.substr(3);  // past "C:\"
+}
+
+TEST(FolderHelper, DelDirOfASharePathActsOnTheShareOrFails) {
+    fs::create_directories("decoy/dir");
+    writeBytes("decoy/dir/keep.txt", 1);
+    const std::string share = asShare("\\decoy\\dir");
+    std::string slashes = share;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    for (std::string path : {share, share + "\\", slashes, "\\\\?\\UNC\\" + share.substr(2)}) {
+        vnl::test::StdoutCapture capture;
+        capture.start();
+        const int result = FolderHelper::DelDir(path);
+        capture.stop();
+        // No such server: the listing fails.
+        EXPECT_EQ(result, 1) << path;
+        EXPECT_TRUE(fs::exists("decoy/dir/keep.txt")) << path;
+    }
+}
+
+TEST(FolderHelper, DelDirRefusesAShareRoot) {
+    writeBytes("keep.txt", 1);
+    // The first two names of the test folder's path as server and share.
+    const std::string below = asShare("");
+    const std::string shareRoot = below.substr(0, below.find('\\', below.find('\\', 2) + 1));
+    const std::string server = shareRoot.substr(2);
+    std::string slashes = shareRoot;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    for (std::string path : {shareRoot, shareRoot + "\\", slashes, "\\\\?\\UNC\\" + server, shareRoot + "\\x\\.."}) {
+        vnl::test::StdoutCapture capture;
+        capture.start();
+        const int result = FolderHelper::DelDir(path);
+        const std::string printed = capture.stop();
+        EXPECT_EQ(result, 1) << path;
+        EXPECT_NE(printed.find("refused: a root folder is never deleted!"), std::string::npos) << printed;
+    }
+    EXPECT_TRUE(fs::exists("keep.txt"));
 }
 
 TEST(FolderHelper, DelDirOfAMissingFolder) {

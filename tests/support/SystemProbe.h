@@ -46,8 +46,12 @@ constexpr const char* kExecutableSuffix = ".exe";
 constexpr const char* kExecutableSuffix = "";
 #endif
 
-// Makes link a symbolic link to the folder target; false on failure.
+// Makes link a symbolic link to the folder target; false when no link is
+// there afterwards.
 bool makeFolderLink(const std::string& target, const std::string& link);
+
+// Empty where makeFolderLink can make links; otherwise why it cannot.
+std::string whyFolderLinksCannotBeMade();
 
 // A path that is neither file nor folder ("/dev/null"), or empty where the C
 // runtime has none (wine's gives no status for "NUL").
@@ -63,5 +67,10 @@ int openHandlesOn(const std::string& fileName);
 
 // The system's root folder in the library's path form ("C:\" or "/").
 std::string systemRoot();
+
+// Bytes of the page range starting at data that count against the system's
+// commit limit (Windows: its committed pages), or -1 where the system
+// charges pages only as they are written and says nothing per range.
+std::int64_t committedBytesOfRange(const void* data);
 
 }  // namespace vnl::test

@@ -65,6 +65,10 @@ bool makeFolderLink(const std::string& target, const std::string& link) {
     return !error;
 }
 
+std::string whyFolderLinksCannotBeMade() { return std::string(); }
+
+std::int64_t committedBytesOfRange(const void*) { return -1; }
+
 std::string runningExecutable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 int openHandlesOn(const std::string& fileName) {

@@ -89,9 +89,25 @@ std::string whyPermissionCasesCannotRun() {
 
 std::string nullDevice() { return std::string(); }
 
+// Wine accepts CreateSymbolicLinkW and makes nothing, so the link is
+// looked for afterwards.
 bool makeFolderLink(const std::string& target, const std::string& link) {
-    return ::CreateSymbolicLinkW(wide(link).c_str(), wide(target).c_str(),
-                                 SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    if (!::CreateSymbolicLinkW(wide(link).c_str(), wide(target).c_str(),
+                               SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide(link).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::string whyFolderLinksCannotBeMade() {
+    const std::string folder = makeTempDirectory("vnllink");
+    const bool made = makeFolderLink(folder, folder + "\\link");
+    ::RemoveDirectoryW(wide(folder + "\\link").c_str());
+    ::RemoveDirectoryW(wide(folder).c_str());
+    if (made) return std::string();
+    return "no folder link can be made here (wine accepts CreateSymbolicLinkW and makes nothing, and makes no "
+           "junctions)";
 }
 
 std::string runningExecutable() {
@@ -111,5 +127,16 @@ int openHandlesOn(const std::string& fileName) {
 }
 
 std::string systemRoot() { return "C:\\"; }
+
+std::int64_t committedBytesOfRange(const void* data) {
+    std::int64_t committed = 0;
+    const char* at = static_cast<const char*>(data);
+    MEMORY_BASIC_INFORMATION info {};
+    while (::VirtualQuery(at, &info, sizeof info) != 0 && info.AllocationBase == data) {
+        if (info.State == MEM_COMMIT) committed += static_cast<std::int64_t>(info.RegionSize);
+        at = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+    }
+    return committed;
+}
 
 }  // namespace vnl::test
