@@ -232,6 +232,20 @@ TEST(VNLServiceTest, SessionOnPathThatCannotBeOpenedIsRefused) {
               std::string::npos);
 }
 
+// A share path whose server and share are the first names of the test
+// folder's path: collapsing its separators would name a file right here.
+TEST(VNLServiceTest, SessionOnASharePathNeverOpensALocalFile) {
+    const std::string local = vnl::test::windowsForm(vnl::test::testDirectory());
+    const std::string share = "\\\\" + local.substr(3) + "\\data.db";  // past "C:\"
+    VNLService service;
+    VNLSession* session = nullptr;
+    ResultMsg result = service.createSession(share, session);
+    EXPECT_EQ(result.code, 14) << share;
+    EXPECT_EQ(session, nullptr);
+    EXPECT_FALSE(std::filesystem::exists("data.db"));
+    delete session;
+}
+
 TEST(VNLServiceTest, TheCatalogueIsOpenedInTheWorkingDirectoryOnlyWhenAsked) {
     VNLService service;
     ResultMsg result = service.initial();
