@@ -35,6 +35,16 @@ std::string withoutTrailingSeparators(std::string native) {
     return native;
 }
 
+// The mapped path of the link at path, trailing separators dropped; false
+// when path is no link.
+bool mappedLink(const std::string& path, std::string& link) {
+    std::string native;
+    struct stat st {};
+    if (!mapped(path, native)) return false;
+    link = withoutTrailingSeparators(native);
+    return ::lstat(link.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 bool statPath(const std::string& path, PathStatus& status) {
@@ -80,16 +90,13 @@ int removeFile(const std::string& path) {
 }
 
 bool isLink(const std::string& path) {
-    std::string native;
-    struct stat st {};
-    return mapped(path, native) && ::lstat(withoutTrailingSeparators(native).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    std::string link;
+    return mappedLink(path, link);
 }
 
 int removeLink(const std::string& path) {
-    if (!isLink(path)) return -1;
-    std::string native;
-    mapped(path, native);
-    return ::unlink(withoutTrailingSeparators(native).c_str()) == 0 ? 0 : -1;
+    std::string link;
+    return mappedLink(path, link) && ::unlink(link.c_str()) == 0 ? 0 : -1;
 }
 
 FileHandle openFile(const std::string& path, const char* mode) {
