@@ -15,6 +15,7 @@
 #include "instance/CatalogueSession.h"
 #include "instance/FileSchema.h"
 #include "instance/SchemaStatements.h"
+#include "platform/HostText.h"
 #include "sql/NoSession.h"
 
 namespace VarnelSpace {
@@ -184,7 +185,7 @@ ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& diffe
     const MMetaDataSet* version = &metaDataCache;
     if (!describes(metaDataCache, recorded)) {
         // Stored names are UTF-8; the catalogue reader takes the host's narrow text.
-        const std::string modelName = StringHelper::UTF8ToGBK(recorded.Name);
+        const std::string modelName = vnl::platform::utf8ToHost(recorded.Name);
         ResultMsg opened = vnl::instance::withCatalogue(_pSession, [&](MetaDataManager& reader) {
             ResultMsg snapshot = reader.getMetaDataByVersion(recorded.Version, modelName, readNow);
             if (snapshot.code != 0) return ResultMsg{snapshot.code, "读取目录失败：" + snapshot.message};
@@ -209,7 +210,7 @@ ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& diffe
     // catalogue is read for them only when there are such parts.
     if (std::any_of(found.begin(), found.end(), namesWhatTheVersionLacks)) {
         EarlierParts earlier;
-        const std::string modelName = StringHelper::UTF8ToGBK(recorded.Name);
+        const std::string modelName = vnl::platform::utf8ToHost(recorded.Name);
         ResultMsg earlierRead = vnl::instance::withCatalogue(_pSession, [&](MetaDataManager& reader) {
             return readEarlierParts(reader, recorded, modelName, earlier);
         });

@@ -14,6 +14,7 @@
 #include "instance/FileSchema.h"
 #include "instance/RowStatements.h"
 #include "instance/SchemaStatements.h"
+#include "platform/HostText.h"
 #include "sql/NoSession.h"
 
 namespace VarnelSpace {
@@ -149,7 +150,7 @@ bool inCurrentVersion(const std::list<MTable>& current, const std::string& table
     return false;
 }
 
-std::string gbk(const std::string& stored) { return StringHelper::UTF8ToGBK(stored); }
+std::string gbk(const std::string& stored) { return vnl::platform::utf8ToHost(stored); }
 
 // The table steps: a new table is created, or adopted when a table the
 // file's version does not have already stands under its name exactly as
@@ -238,7 +239,7 @@ ResultMsg InstanceDataManager::planUpgrade(int targetVersion, std::list<IUpgrade
     // The cached name is the catalogue's stored text (UTF-8); the catalogue
     // reader takes the host's narrow text.
     MMetaDataSet target;
-    ResultMsg result = readTarget(_pSession, StringHelper::UTF8ToGBK(metaDataCache.entityModel.Name),
+    ResultMsg result = readTarget(_pSession, vnl::platform::utf8ToHost(metaDataCache.entityModel.Name),
                                   targetVersion, target);
     if (result.code != 0 || target.entityModel.ID <= 0) return result;
 

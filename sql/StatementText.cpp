@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "VarnelSpace/StringHelper.h"
+#include "platform/HostText.h"
 #include "sql/ColumnKind.h"
 
 namespace vnl::sql {
@@ -102,7 +102,7 @@ void appendTextValue(std::string& out, const std::string& value) {
     if (isAscii(value)) {
         appendTextLiteral(out, value);
     } else {
-        appendTextLiteral(out, VarnelSpace::StringHelper::GBKToUTF8(value));
+        appendTextLiteral(out, vnl::platform::hostToUtf8(value));
     }
 }
 
@@ -149,6 +149,38 @@ void appendUpdateValue(std::string& out, int columnType, const std::string& valu
         out += " null ";
     } else {
         appendRawValue(out, value);
+    }
+}
+
+void appendCellValue(std::string& out, int columnType, const char* value) {
+    if (value == nullptr) {
+        out += "NULL";
+    } else {
+        appendRowValue(out, columnType, value);
+    }
+}
+
+bool isComparison(std::string_view operation) {
+    static constexpr std::string_view kComparisons[] = {"=", "!=", "<>", "<", "<=", ">", ">="};
+    for (std::string_view comparison : kComparisons) {
+        if (operation == comparison) return true;
+    }
+    if (operation.size() != 4) return false;
+    static constexpr char kLike[] = "like";
+    for (size_t i = 0; i < 4; ++i) {
+        if (std::tolower(static_cast<unsigned char>(operation[i])) != kLike[i]) return false;
+    }
+    return true;
+}
+
+void appendBoundWhere(std::string& out, const BoundCondition* conditions, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        out += i == 0 ? "  where " : " and ";
+        appendIdentifier(out, conditions[i].column);
+        out += ' ';
+        out += conditions[i].operation;
+        out += ' ';
+        appendTextLiteral(out, conditions[i].value);
     }
 }
 

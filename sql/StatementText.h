@@ -42,4 +42,24 @@ void appendUpdateValue(std::string& out, int columnType, const std::string& valu
 // nothing for an empty list.
 void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions);
 
+// A cell of a row write that may be SQL NULL (value null); otherwise as
+// appendRowValue renders it.
+void appendCellValue(std::string& out, int columnType, const char* value);
+
+// True for the comparisons a bound condition may use: = != <> < <= > >= and
+// like in any letter case.
+bool isComparison(std::string_view operation);
+
+// A condition whose value is data, never SQL: the column is written as an
+// identifier and the value as a text literal, which a numeric column's
+// affinity compares as a number. The operation must pass isComparison.
+struct BoundCondition {
+    std::string_view column;
+    std::string_view operation;
+    std::string_view value;
+};
+
+// "  where " and the conditions joined with " and "; nothing for none.
+void appendBoundWhere(std::string& out, const BoundCondition* conditions, size_t count);
+
 }  // namespace vnl::sql

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "platform/CodePage.h"
+#include "platform/HostText.h"
 #include "platform/win32/Wide.h"
 
 namespace vnl::platform {
 
 std::string toNativePath(const std::string& path) { return path; }
 
-std::string databaseFileName(const std::string& path) { return gbkToUtf8(path); }
+std::string databaseFileName(const std::string& path) { return hostToUtf8(path); }
 
 bool isRootFolder(const std::string& folder) {
     if (folder.empty()) return true;

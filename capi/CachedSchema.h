@@ -1,0 +1,37 @@
+#pragma once
+
+// Table and column names of row writes, queries and blobs, checked against
+// the instance's metadata cache: only a name the table has reaches SQL.
+
+#include <string>
+#include <vector>
+
+#include "VarnelSpace/InstanceDataManager.h"
+
+namespace vnl::capi {
+
+struct CachedColumn {
+    std::string name;  // as declared in the file
+    int kind = 0;      // 1 integer, 2 text, 3 real, 6 blob (4 and 5 read as 6)
+};
+
+struct CachedTable {
+    int id = 0;
+    std::string name;                  // as declared in the file
+    std::vector<CachedColumn> columns;  // in cache order, without the row id
+};
+
+// The cached table declared under name (exactly), or false.
+bool findTable(const VarnelSpace::InstanceDataManager& manager, const char* name, CachedTable& table);
+
+// The table's column declared under name (exactly); "ID" in any letter case
+// is the row id column, an integer.
+const CachedColumn* findColumn(const CachedTable& table, const char* name);
+
+// The refusals naming a missing table or column.
+std::string missingTable(const char* name);
+std::string missingColumn(const CachedTable& table, const char* name);
+
+bool isBlobKind(int kind);
+
+}  // namespace vnl::capi
