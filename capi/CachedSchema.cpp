@@ -1,5 +1,6 @@
 #include "capi/CachedSchema.h"
 
+#include "capi/Call.h"
 #include "instance/SchemaStatements.h"
 #include "sql/ColumnKind.h"
 
@@ -50,5 +51,32 @@ std::string missingColumn(const CachedTable& table, const char* name) {
 }
 
 bool isBlobKind(int kind) { return vnl::sql::kindOf(kind) == vnl::sql::ColumnKind::Blob; }
+
+int bindConditions(const CachedTable& table, const vnl_condition* conditions, int count,
+                   std::vector<vnl::sql::BoundCondition>& bound) {
+    bound.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const vnl_condition& condition = conditions[i];
+        if (condition.operation == nullptr || !vnl::sql::isComparison(condition.operation)) {
+            return badArgument("condition " + std::to_string(i) + ": operation not one of = != <> < <= > >= like");
+        }
+        if (condition.value == nullptr) return badArgument("condition " + std::to_string(i) + ": value is NULL");
+        const CachedColumn* column = findColumn(table, condition.column);
+        if (column == nullptr) return refuse(missingColumn(table, condition.column));
+        bound.push_back({column->name, condition.operation, condition.value});
+    }
+    return VNL_OK;
+}
+
+bool isPlainName(const char* name) {
+    if (name == nullptr || name[0] == '\0' || (name[0] >= '0' && name[0] <= '9')) return false;
+    for (const char* at = name; *at != '\0'; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        const bool fits = c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                          (c >= 'A' && c <= 'Z');
+        if (!fits) return false;
+    }
+    return true;
+}
 
 }  // namespace vnl::capi

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "VarnelSpace/InstanceDataManager.h"
+#include "VarnelSpace/vnl.h"
+#include "sql/StatementText.h"
 
 namespace vnl::capi {
 
@@ -33,5 +35,16 @@ std::string missingTable(const char* name);
 std::string missingColumn(const CachedTable& table, const char* name);
 
 bool isBlobKind(int kind);
+
+// The conditions as bound conditions on the table's columns: 0, or the
+// refusal with its message set (VNL_E_ARGUMENT for an operation outside the
+// list or a NULL value, 1 for a column the table lacks). Views point into
+// table and conditions.
+int bindConditions(const CachedTable& table, const vnl_condition* conditions, int count,
+                   std::vector<vnl::sql::BoundCondition>& bound);
+
+// A name a schema change may give: letters, digits, '_' and any character
+// outside ASCII, not starting with a digit.
+bool isPlainName(const char* name);
 
 }  // namespace vnl::capi

@@ -9,6 +9,13 @@ thread_local std::string t_message;
 // Set when t_message could not take the text: a fixed text to hand out.
 thread_local const char* t_fixedMessage = nullptr;
 
+// The library's messages are GBK; some carry text that is UTF-8 already
+// (SQLite's messages, names and statements of a call of this interface).
+// Text that is well-formed UTF-8 as a whole is kept as it is.
+std::string messageAsUtf8(const std::string& text) {
+    return vnl::platform::isUtf8(text) ? text : vnl::platform::gbkToUtf8(text);
+}
+
 }  // namespace
 
 void setMessage(const char* utf8) noexcept {
@@ -26,13 +33,6 @@ void setMessage(const std::string& utf8) noexcept { setMessage(utf8.c_str()); }
 int fail(int code, const std::string& utf8) noexcept {
     setMessage(utf8);
     return code;
-}
-
-// The library's messages are GBK; some carry text that is UTF-8 already
-// (SQLite's messages, names and statements of a call of this interface).
-// Text that is well-formed UTF-8 as a whole is kept as it is.
-std::string messageAsUtf8(const std::string& text) {
-    return vnl::platform::isUtf8(text) ? text : vnl::platform::gbkToUtf8(text);
 }
 
 int answer(const VarnelSpace::ResultMsg& result) noexcept {

@@ -21,6 +21,8 @@ template <>
 constexpr std::size_t requiredSize<vnl_table>() { return offsetof(vnl_table, name) + sizeof(const char*); }
 template <>
 constexpr std::size_t requiredSize<vnl_column>() { return offsetof(vnl_column, name) + sizeof(const char*); }
+template <>
+constexpr std::size_t requiredSize<vnl_folder>() { return offsetof(vnl_folder, name) + sizeof(const char*); }
 
 // Copies what in's struct_size covers into out (zeroed first); false when
 // the size is below the required fields.
