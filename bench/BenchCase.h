@@ -63,6 +63,7 @@ void registerRowWriteCases();
 void registerRowQueryCases();
 void registerBlobCases();
 void registerSchemaCases();
+void registerCapiCases();
 
 }  // namespace vnl::bench
 

@@ -421,6 +421,7 @@ int main(int argc, char** argv) {
     registerRowQueryCases();
     registerBlobCases();
     registerSchemaCases();
+    registerCapiCases();
     registerInterleaved();
     std::vector<char*> benchmarkArgv;
     for (std::string& argument : arguments) benchmarkArgv.push_back(argument.data());

@@ -4,7 +4,7 @@
 # target, or all of them, for a bounded time:
 #
 #   scripts/fuzz.sh TARGET [SECONDS]     TARGET: string_helpers, row_writes,
-#                                        connector, catalogue_reads or all
+#                                        connector, catalogue_reads, c_interface or all
 #
 # SECONDS defaults to 60 for each target. VNL_WARNINGS_AS_ERRORS=ON in the
 # environment (the test command sets it) makes compiler warnings errors. The corpus grows in
@@ -12,7 +12,7 @@
 # fail are kept in build/fuzz/artifacts/. Exits non-zero when a target fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(string_helpers row_writes connector catalogue_reads)
+targets=(string_helpers row_writes connector catalogue_reads c_interface)
 what="${1:?usage: scripts/fuzz.sh TARGET|all [SECONDS]}"
 seconds="${2:-60}"
 if [ "$what" = all ]; then

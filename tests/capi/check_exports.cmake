@@ -50,8 +50,10 @@ compare("capi/VNLService.def" "${defined}" "${listed}")
 
 if(OBJDUMP)
   execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-  # The export table's name lines: "[ordinal] name".
-  names_in("${symbols}" "\\][ \t]+vnl_[a-z0-9_]+\n" exported)
+  # The export table's name lines: "[ordinal] name". Brackets would join
+  # CMake list items, so they go first.
+  string(REGEX REPLACE "[][]" " " symbols "${symbols}")
+  names_in("${symbols}" "[0-9][ \t]+vnl_[a-z0-9_]+\n" exported)
 else()
   execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
   names_in("${symbols}" " [A-Za-z] vnl_[a-z0-9_]+\n" exported)
