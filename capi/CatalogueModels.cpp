@@ -98,7 +98,7 @@ int vnl_catalogue_update_model(vnl_catalogue* c, int model_id, const vnl_model* 
         if (in.name != nullptr && stored.Name != in.name) return refuse("the name of a model cannot change");
         if (in.display_name != nullptr) stored.DisplayName = in.display_name;
         if (in.description != nullptr) stored.Description = in.description;
-        if (model->struct_size >= offsetof(vnl_model, type) + sizeof(int)) stored.Type = in.type;
+        if (covers(model->struct_size, offsetof(vnl_model, type) + sizeof(int))) stored.Type = in.type;
         return answer(c->manager->updateEntityModel(stored));
     });
 }

@@ -64,9 +64,7 @@ int vnl_instance_update_info(vnl_instance* instance, const vnl_instance_info* in
     return guarded([&] {
         if (instance == nullptr || info == nullptr) return badArgument("instance or info is NULL");
         vnl_instance_info in;
-        std::memset(&in, 0, sizeof in);
-        if (info->struct_size < sizeof(size_t)) return badArgument("vnl_instance_info: struct_size too small");
-        std::memcpy(&in, info, std::min(info->struct_size, sizeof in));
+        if (!readStruct(info, in)) return badArgument("vnl_instance_info: struct_size too small");
         VarnelSpace::IEntityModel stored;
         const ResultMsg read = instance->manager->getEntityModelInstanceInfo(stored);
         if (read.code != 0) return answer(read);
@@ -75,7 +73,7 @@ int vnl_instance_update_info(vnl_instance* instance, const vnl_instance_info* in
         if (in.location != nullptr) stored.location = in.location;
         if (in.project_guid != nullptr) stored.MProjectGUID = in.project_guid;
         if (in.vns_version != nullptr) stored.M_VNSVersion = in.vns_version;
-        if (info->struct_size >= offsetof(vnl_instance_info, is_encrypted) + sizeof(int)) {
+        if (covers(info->struct_size, offsetof(vnl_instance_info, is_encrypted) + sizeof(int))) {
             stored.isEncrypted = in.is_encrypted;
         }
         const int code = answer(instance->manager->updateEntityModelInstanceInfo(stored));

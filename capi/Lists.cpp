@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "capi/Call.h"
+#include "capi/StructFields.h"
 
 using namespace VarnelSpace;
 
@@ -18,18 +19,6 @@ std::unique_ptr<vnl_list> filled(int kind, const std::list<Record>& records, std
     return list;
 }
 
-// Writes full into the host's struct as far as its struct_size reaches; the
-// size must cover the first field after it.
-template <typename Struct>
-int writeStruct(const Struct& full, Struct* out, std::size_t firstFieldEnd) {
-    if (out == nullptr || out->struct_size < firstFieldEnd) return VNL_E_ARGUMENT;
-    const std::size_t size = std::min(out->struct_size, sizeof(Struct));
-    const std::size_t hostSize = out->struct_size;
-    std::memcpy(out, &full, size);
-    out->struct_size = hostSize;
-    return VNL_OK;
-}
-
 // The entry at index of the list's records of kind, or null.
 template <typename Record>
 const Record* entry(const vnl_list* list, int kind, std::vector<Record> vnl_list::*field, int index) {
@@ -38,8 +27,6 @@ const Record* entry(const vnl_list* list, int kind, std::vector<Record> vnl_list
     if (static_cast<std::size_t>(index) >= records.size()) return nullptr;
     return &records[static_cast<std::size_t>(index)];
 }
-
-#define VNL_FIRST_FIELD_END(Struct, field) (offsetof(Struct, field) + sizeof(Struct::field))
 
 }  // namespace
 
@@ -128,7 +115,7 @@ int vnl_list_model(const vnl_list* list, int index, vnl_model_info* out) {
                               m->Version,       m->Type,        m->DisplayName.c_str(),
                               m->Description.c_str(), m->isVersionLocked, m->isDeleted,
                               m->isReleased};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_model_info, id));
+    return writeStruct(full, out);
 }
 
 int vnl_list_table(const vnl_list* list, int index, vnl_table_info* out) {
@@ -138,7 +125,7 @@ int vnl_list_table(const vnl_list* list, int index, vnl_table_info* out) {
                               t->innerName.c_str(), t->DisplayName.c_str(), t->Description.c_str(),
                               t->Version,        t->addVersion, t->delVersion,       t->isDeleted,
                               t->T_M_FolderID};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_table_info, id));
+    return writeStruct(full, out);
 }
 
 int vnl_list_column(const vnl_list* list, int index, vnl_column_info* out) {
@@ -148,7 +135,7 @@ int vnl_list_column(const vnl_list* list, int index, vnl_column_info* out) {
                                c->innerName.c_str(), c->DataType,    c->MaxLength,         c->addVersion,
                                c->delVersion,        c->isDeleted,   c->DefaultValue.c_str(),
                                c->DisplayName.c_str(), c->Description.c_str()};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_column_info, id));
+    return writeStruct(full, out);
 }
 
 int vnl_list_folder(const vnl_list* list, int index, vnl_folder_info* out) {
@@ -156,7 +143,7 @@ int vnl_list_folder(const vnl_list* list, int index, vnl_folder_info* out) {
     if (f == nullptr) return VNL_E_ARGUMENT;
     const vnl_folder_info full{sizeof full,   f->ID,          f->T_M_EntityModelID,   f->T_M_FolderID,
                                f->folderType, f->Name.c_str(), f->Description.c_str()};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_folder_info, id));
+    return writeStruct(full, out);
 }
 
 int vnl_list_id(const vnl_list* list, int index, int* out) {
@@ -170,7 +157,7 @@ int vnl_list_step(const vnl_list* list, int index, vnl_step_info* out) {
     const IUpgradeStep* s = entry(list, VNL_LIST_STEPS, &vnl_list::steps, index);
     if (s == nullptr) return VNL_E_ARGUMENT;
     const vnl_step_info full{sizeof full, s->kind, s->tableName.c_str(), s->columnName.c_str(), s->sql.c_str()};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_step_info, kind));
+    return writeStruct(full, out);
 }
 
 int vnl_list_difference(const vnl_list* list, int index, vnl_difference_info* out) {
@@ -178,7 +165,7 @@ int vnl_list_difference(const vnl_list* list, int index, vnl_difference_info* ou
     if (d == nullptr) return VNL_E_ARGUMENT;
     const vnl_difference_info full{sizeof full,          d->kind,           d->tableName.c_str(),
                                    d->columnName.c_str(), d->expected.c_str(), d->found.c_str()};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_difference_info, kind));
+    return writeStruct(full, out);
 }
 
 int vnl_list_change(const vnl_list* list, int index, vnl_change_info* out) {
@@ -191,7 +178,7 @@ int vnl_list_change(const vnl_list* list, int index, vnl_change_info* out) {
                                c->columnName.c_str(),
                                c->columnInnerName.c_str(),
                                c->detail.c_str()};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_change_info, kind));
+    return writeStruct(full, out);
 }
 
 int vnl_list_instance_info(const vnl_list* list, int index, vnl_instance_info* out) {
@@ -201,7 +188,7 @@ int vnl_list_instance_info(const vnl_list* list, int index, vnl_instance_info* o
                                  i->type.c_str(),      i->description.c_str(),  i->location.c_str(),
                                  i->CheckCode.c_str(), i->MProjectGUID.c_str(), i->M_VNSVersion.c_str(),
                                  i->isEncrypted};
-    return writeStruct(full, out, VNL_FIRST_FIELD_END(vnl_instance_info, name));
+    return writeStruct(full, out);
 }
 
 void vnl_list_free(vnl_list* list) {

@@ -232,7 +232,7 @@ void fuzzedQuery(vnl::fuzz::Input& input) {
     for (int i = 0; i < count && expected == 0; ++i) {
         if (!isComparison(operations[static_cast<size_t>(i)]) || values[static_cast<size_t>(i)].null) {
             expected = VNL_E_ARGUMENT;
-        } else if (!isKnownColumn(columns[static_cast<size_t>(i)]) || columns[static_cast<size_t>(i)] == "b1") {
+        } else if (!isKnownColumn(columns[static_cast<size_t>(i)])) {
             expected = 1;
         }
     }
@@ -243,10 +243,14 @@ void fuzzedQuery(vnl::fuzz::Input& input) {
     }
     vnl_rows* rows = nullptr;
     const std::string order = name(input);
-    const bool orderKnown = isKnownColumn(order) && order != "b1";
-    if (expected == 0 && !orderKnown) expected = 1;
+    // A blob column may order and filter the rows; it is only never read as text.
+    if (expected == 0 && !isKnownColumn(order)) expected = 1;
+    std::string described = "query ordered by [" + order + "]";
+    for (int i = 0; i < count; ++i) {
+        described += " [" + columns[static_cast<size_t>(i)] + "] [" + operations[static_cast<size_t>(i)] + "]";
+    }
     check(vnl_instance_query(g_instance, "Scratch", conditions.data(), count, order.c_str(), input.byte() % 2, &rows),
-          expected, "query");
+          expected, described);
     if ((rows != nullptr) != (expected == 0)) fail("rows handed out on a refusal, or none on success");
     vnl_rows_free(rows);
 

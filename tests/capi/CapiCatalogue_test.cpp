@@ -86,6 +86,20 @@ TEST_F(CapiCatalogue, ModelLookupsAndVersionStates) {
     EXPECT_EQ(vnl_catalogue_delete_model(catalogue, modelId), 1);
 }
 
+// A pointer the host's struct_size covers only in part is never followed:
+// the field reads as not given.
+TEST_F(CapiCatalogue, AFieldCoveredInPartIsNotRead) {
+    vnl_model partial{0, "Partial", reinterpret_cast<const char*>(1), nullptr, 3};
+    partial.struct_size = offsetof(vnl_model, display_name) + 4;
+    int id = 0;
+    ASSERT_EQ(vnl_catalogue_add_model(catalogue, &partial, &id, nullptr), 0) << vnl_last_message();
+    vnl_list* raw = nullptr;
+    ASSERT_EQ(vnl_catalogue_get_model(catalogue, id, &raw), 0);
+    List made(raw);
+    EXPECT_STREQ(model(made, 0).display_name, "");
+    EXPECT_EQ(model(made, 0).type, 0);
+}
+
 TEST_F(CapiCatalogue, UpdatingAModelKeepsItsNameAndWhatIsNotGiven) {
     ASSERT_EQ(vnl_catalogue_unlock_version(catalogue, modelId), 0);
     vnl_model change{sizeof(vnl_model), nullptr, "Renamed display", nullptr, 1};
@@ -255,6 +269,16 @@ TEST_F(CapiCatalogue, ListEntriesRespectTheHostsStructSize) {
     int untouched = 0;
     std::memset(&untouched, 0x5A, sizeof untouched);
     EXPECT_EQ(shortInfo.version, untouched);
+
+    // A field the size covers in part is neither read nor written.
+    vnl_model_info cut;
+    std::memset(&cut, 0x5A, sizeof cut);
+    cut.struct_size = offsetof(vnl_model_info, name) + 4;
+    ASSERT_EQ(vnl_list_model(models.get(), 0, &cut), 0);
+    EXPECT_EQ(cut.id, modelId);
+    const char* untouchedPointer = nullptr;
+    std::memset(&untouchedPointer, 0x5A, sizeof untouchedPointer);
+    EXPECT_EQ(cut.name, untouchedPointer);
 
     vnl_model_info info{};
     info.struct_size = sizeof(size_t);
