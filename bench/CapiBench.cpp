@@ -93,7 +93,7 @@ void cxxWrites(std::size_t count, Stopwatch& watch) {
 
 void cQuery(std::size_t count, Stopwatch& watch) {
     vnl_instance* instance = nullptr;
-    expectCode(vnl_instance_open(cService(), filledInstanceFile(count), &instance), "vnl_instance_open");
+    expectCode(vnl_instance_open(cService(), filledInstanceFile(count).c_str(), &instance), "vnl_instance_open");
     vnl_rows* rows = nullptr;
     watch.start();
     expectCode(vnl_instance_query(instance, kRowsTable, nullptr, 0, nullptr, 0, &rows), "vnl_instance_query");

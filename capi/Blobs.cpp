@@ -12,12 +12,13 @@ using VarnelSpace::ResultMsg;
 namespace {
 
 // The blob column of a cached table, or the refusal (set as the message).
-int blobColumn(vnl_instance* instance, const char* table, const char* column, int64_t row_id, CachedTable& cached,
-               const CachedColumn*& found) {
+int blobColumn(vnl_instance* instance, const char* table, const char* column, int64_t row_id,
+               const CachedTable*& named, const CachedColumn*& found) {
     if (row_id < 1 || row_id > INT_MAX) return badArgument("row_id outside 1.." + std::to_string(INT_MAX));
-    if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
-    found = findColumn(cached, column);
-    if (found == nullptr) return refuse(missingColumn(cached, column));
+    named = findTable(instance->tables, table);
+    if (named == nullptr) return refuse(missingTable(table));
+    found = findColumn(*named, column);
+    if (found == nullptr) return refuse(missingColumn(*named, column));
     if (!isBlobKind(found->kind)) return refuse("column \"" + found->name + "\" is not a blob column");
     return VNL_OK;
 }
@@ -34,12 +35,12 @@ int vnl_instance_write_blob(vnl_instance* instance, const char* table, const cha
         }
         if (count > 0 && values == nullptr) return badArgument("values is NULL");
         if (count > static_cast<size_t>(INT_MAX / 8)) return badArgument("too many values for one cell");
-        CachedTable cached;
+        const CachedTable* cached = nullptr;
         const CachedColumn* found = nullptr;
         const int code = blobColumn(instance, table, column, row_id, cached, found);
         if (code != VNL_OK) return code;
         // The array is bound in place and only read.
-        return answer(instance->manager->updateIBlobTableData(cached.name, found->name, const_cast<double*>(values),
+        return answer(instance->manager->updateIBlobTableData(cached->name, found->name, const_cast<double*>(values),
                                                               static_cast<int>(count), static_cast<int>(row_id)));
     });
 }
@@ -52,14 +53,14 @@ int vnl_instance_read_blob(vnl_instance* instance, const char* table, const char
         if (instance == nullptr || table == nullptr || column == nullptr) {
             return badArgument("instance, table or column is NULL");
         }
-        CachedTable cached;
+        const CachedTable* cached = nullptr;
         const CachedColumn* found = nullptr;
         int code = blobColumn(instance, table, column, row_id, cached, found);
         if (code != VNL_OK) return code;
         double* values = nullptr;
         int count = 0;
         const ResultMsg read =
-            instance->manager->getIBlobTableData(cached.name, found->name, static_cast<int>(row_id), values, count);
+            instance->manager->getIBlobTableData(cached->name, found->name, static_cast<int>(row_id), values, count);
         auto blob = std::make_unique<vnl_blob>();
         blob->values.reset(values);
         blob->count = count > 0 ? static_cast<size_t>(count) : 0;

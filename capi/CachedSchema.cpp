@@ -15,22 +15,27 @@ const CachedColumn kRowId{"ID", vnl::sql::codeOf(vnl::sql::ColumnKind::Integer)}
 
 }  // namespace
 
-bool findTable(const VarnelSpace::InstanceDataManager& manager, const char* name, CachedTable& table) {
-    if (name == nullptr) return false;
-    const std::string wanted(name);
+std::vector<CachedTable> cachedTables(const VarnelSpace::InstanceDataManager& manager) {
+    std::vector<CachedTable> tables;
     for (const VarnelSpace::MTable& cached : manager.metaDataCache.tableList) {
-        if (vnl::instance::declaredName(cached.innerName, cached.Name) != wanted) continue;
+        CachedTable& table = tables.emplace_back();
         table.id = cached.ID;
-        table.name = wanted;
-        table.columns.clear();
+        table.name = vnl::instance::declaredName(cached.innerName, cached.Name);
         for (const VarnelSpace::MNormalColumn& column : manager.metaDataCache.columnList) {
             if (column.T_M_EntityTableID != cached.ID) continue;
             table.columns.push_back(CachedColumn{vnl::instance::declaredName(column.innerName, column.Name),
                                                  vnl::sql::asInstanceColumnCode(column.DataType)});
         }
-        return true;
     }
-    return false;
+    return tables;
+}
+
+const CachedTable* findTable(const std::vector<CachedTable>& tables, const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const CachedTable& table : tables) {
+        if (table.name == name) return &table;
+    }
+    return nullptr;
 }
 
 const CachedColumn* findColumn(const CachedTable& table, const char* name) {

@@ -23,8 +23,12 @@ struct CachedTable {
     std::vector<CachedColumn> columns;  // in cache order, without the row id
 };
 
-// The cached table declared under name (exactly), or false.
-bool findTable(const VarnelSpace::InstanceDataManager& manager, const char* name, CachedTable& table);
+// The tables of the manager's metadata cache with their columns, as the
+// file declares them; made again whenever the cache is loaded.
+std::vector<CachedTable> cachedTables(const VarnelSpace::InstanceDataManager& manager);
+
+// The table declared under name (exactly), or null.
+const CachedTable* findTable(const std::vector<CachedTable>& tables, const char* name);
 
 // The table's column declared under name (exactly); "ID" in any letter case
 // is the row id column, an integer.

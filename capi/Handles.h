@@ -12,6 +12,7 @@
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/VNLService.h"
 #include "VarnelSpace/vnl.h"
+#include "capi/CachedSchema.h"
 
 struct vnl_service {
     std::shared_ptr<VarnelSpace::VNLService> service;
@@ -27,6 +28,9 @@ struct vnl_instance {
     std::shared_ptr<VarnelSpace::VNLService> service;
     std::unique_ptr<VarnelSpace::VNLSession> session;
     std::unique_ptr<VarnelSpace::InstanceDataManager> manager;
+    // The names row writes, queries and blobs are checked against, made
+    // from the manager's cache each time it is loaded.
+    std::vector<vnl::capi::CachedTable> tables;
 };
 
 // Query results held in one buffer: each cell is an offset of a

@@ -2,6 +2,7 @@
 // commit and upgrade.
 
 #include "capi/Call.h"
+#include "capi/CachedSchema.h"
 #include "capi/Handles.h"
 #include "platform/FileOps.h"
 
@@ -19,6 +20,7 @@ int finishInstance(std::shared_ptr<VarnelSpace::VNLService> service, std::unique
     made->manager = std::make_unique<VarnelSpace::InstanceDataManager>(made->session.get(), 0);
     const ResultMsg loaded = made->manager->initialMetaDataCache();
     if (loaded.code != 0) return answer(loaded);
+    made->tables = cachedTables(*made->manager);
     *out = made.release();
     return VNL_OK;
 }
@@ -89,7 +91,10 @@ int vnl_instance_commit(vnl_instance* instance) {
 int vnl_instance_upgrade(vnl_instance* instance, int version) {
     return guarded([&] {
         if (instance == nullptr) return badArgument("instance is NULL");
-        return answer(instance->manager->upgradeVersion(version));
+        const int code = answer(instance->manager->upgradeVersion(version));
+        // The upgrade reloads the cache, also when it stops part-way.
+        instance->tables = cachedTables(*instance->manager);
+        return code;
     });
 }
 

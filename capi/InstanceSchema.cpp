@@ -85,7 +85,9 @@ int vnl_instance_update_info(vnl_instance* instance, const vnl_instance_info* in
 int vnl_instance_reload_cache(vnl_instance* instance) {
     return guarded([&] {
         if (instance == nullptr) return badArgument("instance is NULL");
-        return answer(instance->manager->initialMetaDataCache());
+        const int code = answer(instance->manager->initialMetaDataCache());
+        instance->tables = cachedTables(*instance->manager);
+        return code;
     });
 }
 
@@ -99,8 +101,9 @@ int vnl_instance_list_tables(vnl_instance* instance, vnl_list** out) {
 int vnl_instance_list_columns(vnl_instance* instance, const char* table, vnl_list** out) {
     return guarded([&] {
         if (const int code = startListCall(instance, "instance", out)) return code;
-        CachedTable cached;
-        if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
+        const CachedTable* named = findTable(instance->tables, table);
+        if (named == nullptr) return refuse(missingTable(table));
+        const CachedTable& cached = *named;
         std::list<VarnelSpace::MNormalColumn> columns;
         for (const VarnelSpace::MNormalColumn& column : instance->manager->metaDataCache.columnList) {
             if (column.T_M_EntityTableID == cached.id) columns.push_back(column);

@@ -50,8 +50,9 @@ int select(vnl_instance* instance, const char* table, const char* const* names, 
     if (condition_count < 0 || (condition_count > 0 && conditions == nullptr)) {
         return badArgument("conditions is NULL or condition_count negative");
     }
-    CachedTable cached;
-    if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
+    const CachedTable* named = findTable(instance->tables, table);
+    if (named == nullptr) return refuse(missingTable(table));
+    const CachedTable& cached = *named;
     if (const int code = selectedColumns(cached, names, name_count, selection)) return code;
     std::vector<vnl::sql::BoundCondition> bound;
     if (const int code = bindConditions(cached, conditions, condition_count, bound)) return code;

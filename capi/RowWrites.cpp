@@ -62,8 +62,9 @@ int vnl_instance_add_row(vnl_instance* instance, const char* table, int count, c
                          const char* const* values) {
     return guarded([&] {
         if (const int code = rowArguments(instance, table, count, columns, values)) return code;
-        CachedTable cached;
-        if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
+        const CachedTable* named = findTable(instance->tables, table);
+        if (named == nullptr) return refuse(missingTable(table));
+        const CachedTable& cached = *named;
         std::vector<const CachedColumn*> targets;
         if (const int code = targetColumns(cached, count, columns, targets)) return code;
         std::string sql;
@@ -91,8 +92,9 @@ int vnl_instance_update_rows(vnl_instance* instance, const char* table, int coun
     return guarded([&] {
         if (const int code = rowArguments(instance, table, count, columns, values)) return code;
         if (const int code = conditionArguments(conditions, condition_count)) return code;
-        CachedTable cached;
-        if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
+        const CachedTable* named = findTable(instance->tables, table);
+        if (named == nullptr) return refuse(missingTable(table));
+        const CachedTable& cached = *named;
         std::vector<const CachedColumn*> targets;
         if (const int code = targetColumns(cached, count, columns, targets)) return code;
         std::vector<vnl::sql::BoundCondition> bound;
@@ -118,8 +120,9 @@ int vnl_instance_update_rows(vnl_instance* instance, const char* table, int coun
 int vnl_instance_delete_row(vnl_instance* instance, const char* table, int64_t row_id) {
     return guarded([&] {
         if (instance == nullptr || table == nullptr) return badArgument("instance or table is NULL");
-        CachedTable cached;
-        if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
+        const CachedTable* named = findTable(instance->tables, table);
+        if (named == nullptr) return refuse(missingTable(table));
+        const CachedTable& cached = *named;
         std::string sql = "delete from ";
         vnl::sql::appendIdentifier(sql, cached.name);
         sql += " where ID = " + std::to_string(row_id) + ";";
@@ -135,8 +138,9 @@ int vnl_instance_delete_rows(vnl_instance* instance, const char* table, const vn
         if (condition_count < 1 || conditions == nullptr) {
             return badArgument("at least one condition (vnl_instance_delete_all deletes every row)");
         }
-        CachedTable cached;
-        if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
+        const CachedTable* named = findTable(instance->tables, table);
+        if (named == nullptr) return refuse(missingTable(table));
+        const CachedTable& cached = *named;
         std::vector<vnl::sql::BoundCondition> bound;
         if (const int code = bindConditions(cached, conditions, condition_count, bound)) return code;
         std::string sql = "delete from ";
@@ -151,8 +155,9 @@ int vnl_instance_delete_rows(vnl_instance* instance, const char* table, const vn
 int vnl_instance_delete_all(vnl_instance* instance, const char* table) {
     return guarded([&] {
         if (instance == nullptr || table == nullptr) return badArgument("instance or table is NULL");
-        CachedTable cached;
-        if (!findTable(*instance->manager, table, cached)) return refuse(missingTable(table));
+        const CachedTable* named = findTable(instance->tables, table);
+        if (named == nullptr) return refuse(missingTable(table));
+        const CachedTable& cached = *named;
         std::string sql = "delete from ";
         vnl::sql::appendIdentifier(sql, cached.name);
         sql += ";";

@@ -96,19 +96,19 @@ void appendIdentifier(std::string& out, std::string_view name) { appendQuoted(ou
 namespace {
 
 // Rule of a text value (kind 2): a UTF-8 literal.
-void appendTextValue(std::string& out, const std::string& value) {
+void appendTextValue(std::string& out, std::string_view value) {
     // A quote is ASCII and never a GBK trail byte, so doubling after the
     // conversion gives the same text as doubling before it.
-    if (isAscii(value)) {
+    if (isAscii(value) || vnl::platform::hostTextIsUtf8()) {
         appendTextLiteral(out, value);
     } else {
-        appendTextLiteral(out, vnl::platform::hostToUtf8(value));
+        appendTextLiteral(out, vnl::platform::hostToUtf8(std::string(value)));
     }
 }
 
 // As written when it is, without surrounding white space, a plain number or
 // NULL; otherwise a literal.
-void appendRawValue(std::string& out, const std::string& value) {
+void appendRawValue(std::string& out, std::string_view value) {
     if (isNumberOrNull(trimWhiteSpace(value))) {
         out += value;
     } else {
@@ -120,7 +120,7 @@ bool isNumeric(ColumnKind kind) { return kind == ColumnKind::Integer || kind == 
 
 }  // namespace
 
-void appendRowValue(std::string& out, int columnType, const std::string& value) {
+void appendRowValue(std::string& out, int columnType, std::string_view value) {
     const ColumnKind kind = kindOf(columnType);
     if (kind == ColumnKind::Text) {
         appendTextValue(out, value);
@@ -141,7 +141,7 @@ void appendRowValue(std::string& out, int columnType, const std::string& value) 
     appendRawValue(out, value);
 }
 
-void appendUpdateValue(std::string& out, int columnType, const std::string& value) {
+void appendUpdateValue(std::string& out, int columnType, std::string_view value) {
     const ColumnKind kind = kindOf(columnType);
     if (kind == ColumnKind::Text) {
         appendTextValue(out, value);

@@ -30,13 +30,13 @@ void appendIdentifier(std::string& out, std::string_view name);
 // " null " when blank, otherwise as a literal; every other kind as written
 // when it is a plain number or NULL, otherwise as a literal. A value can
 // never add SQL of its own.
-void appendRowValue(std::string& out, int columnType, const std::string& value);
+void appendRowValue(std::string& out, int columnType, std::string_view value);
 
 // A value of an update: text (2) as in an insert; every other kind as written
 // when it is, without surrounding white space, a plain number or NULL,
 // otherwise as a literal; a numeric value (1, 3) that is only white space is
 // " null ".
-void appendUpdateValue(std::string& out, int columnType, const std::string& value);
+void appendUpdateValue(std::string& out, int columnType, std::string_view value);
 
 // "  where " and every condition's columnName + operation + value + connector;
 // nothing for an empty list.
