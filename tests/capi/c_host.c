@@ -44,6 +44,10 @@ static int message_has(const char* part) { return strstr(vnl_last_message(), par
 #define PUMP_HAN "\xE6\xB3\xB5"
 #define EXT_B "\xF0\xA0\x80\x80"
 
+/* The instance file's name holds a character GBK has and one it lacks: on
+   Windows it goes from UTF-8 straight to the wide-character name. */
+#define INSTANCE_PATH "station " PUMP_HAN GRIN ".db"
+
 enum { KIND_INTEGER = 1, KIND_TEXT = 2, KIND_REAL = 3, KIND_BLOB = 6 };
 
 typedef struct world {
@@ -414,7 +418,7 @@ static void test_free_order(world* w) {
     vnl_blob* blob = NULL;
     int version = 0;
 
-    CHECK_CODE(0, vnl_instance_open(w->service, "station.db", &opened));
+    CHECK_CODE(0, vnl_instance_open(w->service, INSTANCE_PATH, &opened));
     vnl_service_free(w->service);
     w->service = NULL;
     CHECK_CODE(0, vnl_catalogue_lock_version(w->catalogue, w->model_id));
@@ -460,7 +464,7 @@ int main(void) {
     }
     memset(&w, 0, sizeof w);
     build_catalogue(&w);
-    CHECK_CODE(0, vnl_instance_create(w.catalogue, "Station" GRIN, 1, "station.db", &instance));
+    CHECK_CODE(0, vnl_instance_create(w.catalogue, "Station" GRIN, 1, INSTANCE_PATH, &instance));
     if (instance == NULL) {
         fprintf(stderr, "no instance: %s\n", vnl_last_message());
         return 1;
@@ -468,7 +472,7 @@ int main(void) {
     /* A second file at the same path is refused; the first keeps its data. */
     {
         vnl_instance* again = (vnl_instance*)&again;
-        CHECK(vnl_instance_create(w.catalogue, "Station" GRIN, 1, "station.db", &again) != 0);
+        CHECK(vnl_instance_create(w.catalogue, "Station" GRIN, 1, INSTANCE_PATH, &again) != 0);
         CHECK(again == NULL);
     }
     test_values_round_trip(instance);
