@@ -3,6 +3,8 @@
 // column query, the streaming reader, and the helpers.
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,27 @@ TEST_F(CapiInstance, StreamingReaderHandsOutEveryRowUntilStopped) {
     EXPECT_EQ(first.rows.size(), 1u);
     EXPECT_EQ(vnl_instance_for_each(instance, "Tank", nullptr, 0, nullptr, 0, nullptr, nullptr), VNL_E_ARGUMENT);
     EXPECT_EQ(vnl_instance_for_each(instance, "Nope", nullptr, 0, nullptr, 0, collect, &first), 1);
+}
+
+// A file name with a character GBK has and one it lacks goes from UTF-8
+// straight to the system's name (UTF-16 on Windows): the file made is found
+// again under the same name.
+TEST_F(CapiInstance, AnInstanceFileNamedOutsideGbkIsMadeAndOpenedByItsName) {
+    const char* const name = "station \xE6\xB3\xB5\xF0\x9F\x98\x80.db";
+    {
+        std::ofstream probe(std::filesystem::u8path("probe \xE6\xB3\xB5\xF0\x9F\x98\x80"));
+        if (!probe) GTEST_SKIP() << "this file system cannot hold the name (wine under a locale not installed)";
+    }
+    vnl_instance* made = nullptr;
+    ASSERT_EQ(vnl_instance_create(catalogue, "Plant", 1, name, &made), 0) << vnl_last_message();
+    vnl_instance_free(made);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(name)));
+    vnl_instance* opened = nullptr;
+    ASSERT_EQ(vnl_instance_open(service, name, &opened), 0) << vnl_last_message();
+    int version = 0;
+    EXPECT_EQ(vnl_instance_version(opened, &version), 0);
+    EXPECT_EQ(version, 1);
+    vnl_instance_free(opened);
 }
 
 TEST(CapiHelpers, TextConversionPathMappingAndDisk) {

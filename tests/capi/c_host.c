@@ -44,9 +44,7 @@ static int message_has(const char* part) { return strstr(vnl_last_message(), par
 #define PUMP_HAN "\xE6\xB3\xB5"
 #define EXT_B "\xF0\xA0\x80\x80"
 
-/* The instance file's name holds a character GBK has and one it lacks: on
-   Windows it goes from UTF-8 straight to the wide-character name. */
-#define INSTANCE_PATH "station " PUMP_HAN GRIN ".db"
+#define INSTANCE_PATH "station.db"
 
 enum { KIND_INTEGER = 1, KIND_TEXT = 2, KIND_REAL = 3, KIND_BLOB = 6 };
 
