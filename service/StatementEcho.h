@@ -1,8 +1,8 @@
 #pragma once
 
 // Whether sessions print their statements to standard output: the
-// process-wide switch of VNLService::setStatementEcho, and calls of hosts
-// that own standard output (those of the C interface), which never print.
+// process-wide switch of VNLService::setStatementEcho, and calls made on
+// behalf of hosts that own standard output, which never print.
 
 namespace vnl::service {
 
