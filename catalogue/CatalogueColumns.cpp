@@ -101,6 +101,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
 
     MEntityModel model;
     ResultMsg result = getEntityModelByID(modelId, model);
+    if (result.code != 0) return result;
     const std::string version = StringHelper::int2String(model.Version);
 
     // Columns of the linked tables that are live in this version.
@@ -116,7 +117,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
                       version + "  and (( A.delVersion=0) or ( A.delVersion> " + version +
                       ")) ; ",
                   result, columns, false);
-    if (!columns.empty()) return result;
+    if (result.code != 0 || !columns.empty()) return result;
 
     // Nothing at all (a list handed in with records never gets here): the
     // columns that name the model row directly.
@@ -157,13 +158,16 @@ ResultMsg MetaDataManager::delMNormalColumnById(int columnId, int modelId) {
     if (_pSession == nullptr) return noSession();
 
     MNormalColumn column;
-    getMNormalColumnById(columnId, column);
+    ResultMsg read = getMNormalColumnById(columnId, column);
+    if (read.code != 0) return read;
     if (column.ID <= 0) return ResultMsg{1, "该nomalColumn不存在，无法删除！"};
     MTable table;
-    getMTableById(column.T_M_EntityTableID, table);
+    read = getMTableById(column.T_M_EntityTableID, table);
+    if (read.code != 0) return read;
     if (table.ID <= 0) return ResultMsg{1, "所属Table不存在，无法保存！"};
     MEntityModel model;
-    getEntityModelByID(modelId, model);
+    read = getEntityModelByID(modelId, model);
+    if (read.code != 0) return read;
     if (model.isVersionLocked == 1) {
         return ResultMsg{1, "该MNormalColumn所属数据模型已经定版，不允许删除NormalColumn!"};
     }

@@ -76,7 +76,7 @@ ResultMsg MetaDataManager::createMetaDataDBTables() {
         }
         // Each table commits by itself; a table that exists already is
         // refused and rolled back, which leaves the file unchanged.
-        builder.addMTableInstance(table, columns);
+        ignoreResult(builder.addMTableInstance(table, columns));
     }
     // Indexes on the columns the version lists join on: the lists then come
     // back in catalogue order (by link, then by column id) instead of an order
@@ -84,7 +84,7 @@ ResultMsg MetaDataManager::createMetaDataDBTables() {
     _pSession->addSqlStr(
         "CREATE INDEX IF NOT EXISTS T_M_NormalColumn_TableID ON T_M_NormalColumn(T_M_EntityTableID);"
         "CREATE INDEX IF NOT EXISTS T_M_R_ModelTable_ModelID ON T_M_R_ModelTable(T_M_EntityModelID);");
-    _pSession->commit();
+    ignoreResult(_pSession->commit());  // as the tables: an existing index is kept
     return ResultMsg{};
 }
 

@@ -38,49 +38,12 @@ ITableData newTableRow(const MTable& table) {
                     {"countType", table.countType}});
 }
 
-// Removes the table from one model version: its link, and its rows (queued)
-// when no other version links to it. linkedBefore, when given, holds the
-// versions that linked the table before a commit of the same deletion could
-// remove their rows; otherwise they are read here. linkRemovalFailed is set
-// when the link removal's commit failed, which a refusal (also code 1)
-// cannot tell apart.
-ResultMsg deleteTableFromModel(MetaDataManager& catalogue, int tableId, int modelId,
-                               const std::list<int>* linkedBefore, bool& linkRemovalFailed) {
-    VNLSession* session = catalogue._pSession;
-    if (session == nullptr) return noSession();
-
-    MTable table;
-    catalogue.getMTableById(tableId, table);
-    if (table.ID < 1) return ResultMsg{1, "该Table不存在!"};
-    MEntityModel model;
-    catalogue.getEntityModelByID(modelId, model);
-    if (model.isVersionLocked == 1) {
-        return ResultMsg{1, "该MTable所属数据模型已经定版，不允许删除Table!"};
-    }
-
-    std::list<int> linkedModels;
-    if (linkedBefore != nullptr) {
-        linkedModels = *linkedBefore;
-    } else {
-        catalogue.getEntityModelIDListTableLinked(tableId, linkedModels);
-    }
-    ResultMsg result;
-    if (!linkedModels.empty()) {
-        result = catalogue.removeMTablefromEntityModel(tableId, modelId);
-        if (result.code != 0) {
-            linkRemovalFailed = true;
-            return ResultMsg{result.code, "removeMTablefromEntityModel ERROR: " + result.message};
-        }
-    }
-    // The rows go only when no other model version links to the table.
-    const bool onlyThisModel =
-        linkedModels.empty() || (linkedModels.size() == 1 && linkedModels.front() == modelId);
-    if (!onlyThisModel) return result;
-
+// Deletes the row of table with that ID and commits.
+ResultMsg deleteRowAndCommit(VNLSession* session, const char* table, int id) {
     InstanceDataManager writer(session, 0);
-    writer.deleteITableDataByCondition("T_M_NormalColumn",
-                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId))});
-    return writer.deleteITableDataById("T_M_EntityTable", tableId);
+    ResultMsg queued = writer.deleteITableDataById(table, id);
+    if (queued.code != 0) return queued;
+    return session->commit();
 }
 
 }  // namespace
@@ -109,6 +72,8 @@ ResultMsg MetaDataManager::getMTableListByEntityModelId(int modelId, std::list<M
                    readTable(row, table);
                    owned.push_back(table);
                });
+    // A failed first read is the answer, not the second read's success.
+    if (result.code != 0) return result;
     std::list<MTable> linked;
     forEachRow(_pSession,
                "select A.ID, A.Name, A.Version, A.Description,  A.isDeleted, A.addVersion, "
@@ -148,9 +113,10 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
 
     ResultMsg result;
     bool exists = false;
+    MTable stored;
     if (table.ID >= 1) {
-        MTable stored;
         result = getMTableById(table.ID, stored);
+        if (result.code != 0) return result;
         exists = stored.ID >= 1;
     }
 
@@ -174,13 +140,21 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
                                    StringHelper::int2String(table.T_M_EntityModelID) +
                                    "  and T_M_EntityTableID=" + StringHelper::int2String(table.ID) + "; ",
                                result);
-    if (!linked) {
+    if (result.code == 0 && !linked) {
         result = insertAndCommit(_pSession,
                                  makeRow("T_M_R_ModelTable",
                                          {{"T_M_EntityModelID", table.T_M_EntityModelID},
                                           {"T_M_EntityTableID", table.ID}}));
     }
-    if (result.code == 0) result.message = finalMessage;
+    if (result.code == 0) {
+        result.message = finalMessage;
+        return result;
+    }
+    // No table without its link: what was committed above is taken back, the
+    // new row or the stored values of the rewritten one, so that a retry adds
+    // exactly one table.
+    ResultMsg undone = exists ? updateMTable(stored) : deleteRowAndCommit(_pSession, "T_M_EntityTable", table.ID);
+    if (undone.code != 0) result.message += " 撤销失败: " + undone.message;
     return result;
 }
 
@@ -203,45 +177,11 @@ ResultMsg MetaDataManager::updateMTable(MTable table) {
 ResultMsg MetaDataManager::removeMTablefromEntityModel(int tableId, int modelId) {
     if (_pSession == nullptr) return noSession();
     InstanceDataManager writer(_pSession, 0);
-    writer.deleteITableDataByCondition("t_m_r_modeltable",
-                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
-                                        condition("t_m_entitymodelID", " = ", StringHelper::int2String(modelId))});
+    ResultMsg queued = writer.deleteITableDataByCondition(
+        "t_m_r_modeltable", {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
+                             condition("t_m_entitymodelID", " = ", StringHelper::int2String(modelId))});
+    if (queued.code != 0) return queued;
     return _pSession->commit();
-}
-
-ResultMsg MetaDataManager::delMTableByIdFromEntityModel(int tableId, int modelId) {
-    bool linkRemovalFailed = false;
-    return deleteTableFromModel(*this, tableId, modelId, nullptr, linkRemovalFailed);
-}
-
-ResultMsg MetaDataManager::delMTableByEntityModelId(int modelId) {
-    if (_pSession == nullptr) return noSession();
-
-    MEntityModel model;
-    getEntityModelByID(modelId, model);
-    if (model.isReleased == 1) {
-        return ResultMsg{1, "该MTable所属数据模型已经发布，不允许删除Table!"};
-    }
-    std::list<MTable> tables;
-    getMTableListByEntityModelId(modelId, tables);
-    // The links are read before the first link removal commits: that commit
-    // also carries a queued delete of the version's own row, and the link
-    // lookup joins on that row, so a later lookup would find no link to remove.
-    std::vector<std::list<int>> linkedModels(tables.size());
-    auto links = linkedModels.begin();
-    for (const MTable& table : tables) getEntityModelIDListTableLinked(table.ID, *links++);
-    // A table refused here (a locked version) stays and is not reported. A
-    // batch that failed on its way (a link removal commits what is pending)
-    // is reported, so a rolled-back deletion never reads as success.
-    ResultMsg failedBatch;
-    links = linkedModels.begin();
-    for (const MTable& table : tables) {
-        bool linkRemovalFailed = false;
-        ResultMsg result = deleteTableFromModel(*this, table.ID, modelId, &*links++, linkRemovalFailed);
-        if (linkRemovalFailed && failedBatch.code == 0) failedBatch = result;
-    }
-    ResultMsg committed = _pSession->commit();
-    return committed.code == 0 && failedBatch.code != 0 ? failedBatch : committed;
 }
 
 }  // namespace VarnelSpace

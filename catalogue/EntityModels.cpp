@@ -95,7 +95,8 @@ ResultMsg MetaDataManager::getCurrMaxVersionNoFromDB(int& maxVersion, std::strin
 ResultMsg MetaDataManager::isEntityModelVersionLocked(int version, std::string name) {
     if (_pSession == nullptr) return noSession();
     MEntityModel model;
-    getEntityModelByVersion(version, name, model);
+    ResultMsg read = getEntityModelByVersion(version, name, model);
+    if (read.code != 0) return read;
     ResultMsg result{model.isVersionLocked, ""};
     result.message = result.code != 0 ? "locked!" : "not locked!";
     return result;
@@ -106,6 +107,7 @@ ResultMsg MetaDataManager::addEntityModel(MEntityModel& model) {
 
     int maxVersion = -1;
     ResultMsg result = getCurrMaxVersionNoFromDB(maxVersion, model.Name);
+    if (result.code != 0) return result;
     if (maxVersion < 0) return ResultMsg{1, "元模型库版本号异常，为负值"};
 
     int newVersion = 1;
@@ -113,6 +115,7 @@ ResultMsg MetaDataManager::addEntityModel(MEntityModel& model) {
         // A next version may only follow a locked highest version.
         MEntityModel highest;
         result = getEntityModelByVersion(maxVersion, model.Name, highest);
+        if (result.code != 0) return result;
         if (highest.ID >= 1 && highest.isVersionLocked != 1) {
             return ResultMsg{1, "最大版本号对应数据模型，未定版。不能继续添加新的数据模型。"};
         }
@@ -131,6 +134,7 @@ ResultMsg MetaDataManager::updateEntityModel(MEntityModel model) {
 
     MEntityModel stored;
     ResultMsg result = getEntityModelByVersion(model.Version, model.Name, stored);
+    if (result.code != 0) return result;
     if (stored.isVersionLocked == 1) {
         return ResultMsg{1, " 该版本数据模型已定版，不能修改。 版本号：" + StringHelper::int2String(model.Version)};
     }
@@ -158,9 +162,10 @@ ResultMsg MetaDataManager::unlockEntityModelVersion(int id) {
 ResultMsg MetaDataManager::releaseEntityModel(int version, std::string name) {
     if (version < 1) return ResultMsg{1, "version <= 0 版本号不合理"};
     if (_pSession == nullptr) return noSession();
-    if (isEntityModelVersionLocked(version, name).code == 0) {
-        return ResultMsg{1, "此版本数据模型未定版，请定版后重新尝试发布!"};
-    }
+    MEntityModel model;
+    ResultMsg read = getEntityModelByVersion(version, name, model);
+    if (read.code != 0) return read;
+    if (model.isVersionLocked == 0) return ResultMsg{1, "此版本数据模型未定版，请定版后重新尝试发布!"};
     return updateRows(_pSession, makeRow("T_M_EntityModel", {{"isReleased", ColumnKind::Integer, "1"}}),
                       {condition("version", "=", StringHelper::int2String(version), " and "),
                        condition("name", "=", nameLiteral(name))},

@@ -104,10 +104,12 @@ ResultMsg MetaDataManager::addMTableToMFolder(int tableId, int folderId) {
     if (_pSession == nullptr) return noSession();
 
     MTable table;
-    getMTableById(tableId, table);
+    ResultMsg read = getMTableById(tableId, table);
+    if (read.code != 0) return read;
     if (table.ID < 1) return ResultMsg{1, " tableId 不合理，不存在对应MTable元数据!"};
     MFolder folder;
-    getMFolderById(folderId, folder);
+    read = getMFolderById(folderId, folder);
+    if (read.code != 0) return read;
     if (folder.ID < 1) return ResultMsg{1, " folderId 不合理，不存在对应MFolder元数据!"};
 
     return insertAndCommit(_pSession, makeRow("T_M_R_FolderTable",
@@ -119,9 +121,10 @@ ResultMsg MetaDataManager::addMTableToMFolder(int tableId, int folderId) {
 ResultMsg MetaDataManager::removeMTableFromMFolder(int tableId, int folderId) {
     if (_pSession == nullptr) return noSession();
     InstanceDataManager writer(_pSession, 0);
-    writer.deleteITableDataByCondition("T_M_R_FolderTable",
-                                       {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
-                                        condition("T_M_FolderID", " = ", StringHelper::int2String(folderId))});
+    ResultMsg queued = writer.deleteITableDataByCondition(
+        "T_M_R_FolderTable", {condition("T_M_EntityTableID", " = ", StringHelper::int2String(tableId), " and "),
+                              condition("T_M_FolderID", " = ", StringHelper::int2String(folderId))});
+    if (queued.code != 0) return queued;
     return _pSession->commit();
 }
 
@@ -131,7 +134,8 @@ ResultMsg MetaDataManager::delMFolder(int folderId) {
     InstanceDataManager writer(_pSession, 0);
     ResultMsg result = writer.deleteITableDataByCondition(
         "T_M_R_FolderTable", {condition("T_M_FolderID", " = ", StringHelper::int2String(folderId))});
-    if (result.code == 0) writer.deleteITableDataById("T_M_Folder", folderId);
+    if (result.code == 0) result = writer.deleteITableDataById("T_M_Folder", folderId);
+    if (result.code != 0) return result;
     return _pSession->commit();
 }
 

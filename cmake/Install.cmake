@@ -1,6 +1,5 @@
-include(CMakePackageConfigHelpers)
-
-install(DIRECTORY ${VNL_PUBLIC_INCLUDE}/VarnelSpace DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${VNL_PUBLIC_INCLUDE}/VarnelSpace ${VNL_GENERATED_INCLUDE}/VarnelSpace
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # Installed side by side, VNLService finds SqliteVNI in its own folder,
 # wherever the prefix is and whatever the loader's path holds.
 if(NOT WIN32)
@@ -12,12 +11,7 @@ install(TARGETS SqliteVNI VNLService EXPORT VNLServiceTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-set(VNL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VNLService)
 install(EXPORT VNLServiceTargets NAMESPACE VNLService:: DESTINATION ${VNL_CMAKE_DIR})
-configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VNLServiceConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/VNLServiceConfig.cmake INSTALL_DESTINATION ${VNL_CMAKE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/VNLServiceConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VNLServiceConfig.cmake
   ${PROJECT_BINARY_DIR}/VNLServiceConfigVersion.cmake DESTINATION ${VNL_CMAKE_DIR})
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "BusyTimeout.h"
 #include "SqlText.h"
 #include "SqliteStatement.h"
 
@@ -11,7 +12,7 @@ namespace VarnelSpace::sqlite {
 
 namespace {
 
-constexpr int kCommitRetryPauseMs = 10;
+constexpr std::chrono::milliseconds kCommitRetryPause{10};
 // The pauses between two looks at a lock, as SQLite's own busy timeout takes them.
 constexpr int kLockPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 
@@ -23,24 +24,28 @@ SqliteConnection::SqliteConnection(DatabaseHandle db) : _db(std::move(db)), _cac
 
 int SqliteConnection::waitForLock(void* connection, int calls) {
     auto* self = static_cast<SqliteConnection*>(connection);
-    const auto now = std::chrono::steady_clock::now();
-    if (calls == 0 && !self->_transactionDeadline) {
-        self->_lockDeadline = now + std::chrono::milliseconds(kBusyTimeoutMs);
-    }
-    if (now >= self->_lockDeadline) return 0;
+    if (calls == 0 && !self->_transactionWaits) self->_waited = {};
     constexpr int kLastPause = static_cast<int>(std::size(kLockPausesMs)) - 1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(self->_lockDeadline - now).count();
-    const int pause = std::min(kLockPausesMs[std::min(calls, kLastPause)], static_cast<int>(left) + 1);
-    sqlite3_sleep(pause);
-    return 1;
+    return self->pauseForLock(std::chrono::milliseconds(kLockPausesMs[std::min(calls, kLastPause)])) ? 1 : 0;
+}
+
+bool SqliteConnection::pauseForLock(std::chrono::milliseconds pause) {
+    const auto left = busyTimeout() - _waited;
+    if (left <= decltype(left)::zero()) return false;
+    // Rounded up, so that the last pause reaches the timeout.
+    const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left);
+    const auto started = std::chrono::steady_clock::now();
+    sqlite3_sleep(static_cast<int>(std::min(pause, leftMs).count()));
+    _waited += std::chrono::steady_clock::now() - started;
+    return true;
 }
 
 ResultMsg SqliteConnection::begin() {
-    if (inTransaction()) return exec("BEGIN IMMEDIATE");  // refused; the open one keeps its deadline
-    _lockDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-    _transactionDeadline = true;
+    if (inTransaction()) return exec("BEGIN IMMEDIATE");  // refused; the open one keeps its waits
+    _waited = {};
+    _transactionWaits = true;
     ResultMsg result = exec("BEGIN IMMEDIATE");
-    _transactionDeadline = inTransaction();
+    _transactionWaits = inTransaction();
     return result;
 }
 
@@ -62,20 +67,18 @@ ResultMsg SqliteConnection::commit() {
     if (!inTransaction()) return ResultMsg();
     // The busy handler already waits on the lock; SQLite skips it where
     // waiting could deadlock, so the COMMIT is tried again until the
-    // transaction's timeout has passed. A failed COMMIT leaves the transaction open.
+    // transaction's waits have used up the timeout. A failed COMMIT leaves
+    // the transaction open.
     ResultMsg result = exec("COMMIT");
-    while (result.code == SQLITE_BUSY && std::chrono::steady_clock::now() < _lockDeadline) {
-        sqlite3_sleep(kCommitRetryPauseMs);
-        result = exec("COMMIT");
-    }
-    _transactionDeadline = inTransaction();
+    while (result.code == SQLITE_BUSY && pauseForLock(kCommitRetryPause)) result = exec("COMMIT");
+    _transactionWaits = inTransaction();
     return result;
 }
 
 ResultMsg SqliteConnection::rollbackIfOpen() {
     // Some failures roll the transaction back themselves.
     ResultMsg result = inTransaction() ? exec("ROLLBACK") : ResultMsg();
-    _transactionDeadline = inTransaction();
+    _transactionWaits = inTransaction();
     return result;
 }
 
@@ -103,7 +106,7 @@ ResultMsg SqliteConnection::executeSqlInPlace(const char* sql, std::size_t size)
         if (committed.code == 0) return result;
         result = std::move(committed);
     }
-    rollbackIfOpen();
+    ignoreResult(rollbackIfOpen());  // the batch's failure is the answer
     return result;
 }
 

@@ -19,11 +19,13 @@ public:
     void releaseStatement(StatementI* statement) override;
     // BEGIN IMMEDIATE: waits up to the busy timeout for another connection's
     // lock. The transaction's waits for locks, at its begin, in its
-    // statements and at its COMMIT, share that one timeout.
+    // statements and at its COMMIT, add up to at most that one timeout; the
+    // time its statements spend working is not counted.
     int beginTransaction() override;
     ResultMsg beginTransactionResult() override;
-    // Retries a COMMIT that meets a lock until the transaction's timeout has
-    // passed; the transaction stays open when it still fails. 0 when none is open.
+    // Retries a COMMIT that meets a lock until the transaction's waits have
+    // used up the timeout; the transaction stays open when it still fails.
+    // 0 when none is open.
     int commitTransaction() override;
     // Rolls back only a transaction that is still open; 0 when none is.
     int rollbackTransaction() override;
@@ -35,8 +37,12 @@ public:
     ResultMsg executeSqlInPlace(const char* sql, std::size_t size) override;
 
 private:
-    // SQLite's busy handler: sleeps and asks again until the wait's deadline.
+    // SQLite's busy handler: sleeps and asks again until the waits have used
+    // up the timeout.
     static int waitForLock(void* connection, int calls);
+    // Sleeps up to pause, never past the timeout, and counts the time slept.
+    // False, without sleeping, once the timeout is used up.
+    bool pauseForLock(std::chrono::milliseconds pause);
     ResultMsg begin();
     ResultMsg runBatch(const char* sql);
     ResultMsg exec(const char* sql);
@@ -45,10 +51,10 @@ private:
     bool inTransaction() const;
 
     DatabaseHandle _db;
-    // Deadline of the current wait for a lock: the transaction's, set when
-    // it begins, or else that of one statement's lock, set at its first wait.
-    std::chrono::steady_clock::time_point _lockDeadline;
-    bool _transactionDeadline = false;
+    // Time spent waiting for locks: by the open transaction in all, or else
+    // by one statement for its lock, from its first wait.
+    std::chrono::steady_clock::duration _waited{};
+    bool _transactionWaits = false;
     // Declared after the database: its statements are finalized first.
     StatementCache _cache;
 };

@@ -24,9 +24,6 @@ struct StatementFinalizer {
 using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// How long a connection waits for another connection's lock.
-constexpr int kBusyTimeoutMs = 5000;
-
 // True for the codes that mean the call did what was asked.
 inline bool succeeded(int rc) { return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE; }
 

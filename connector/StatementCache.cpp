@@ -46,7 +46,8 @@ sqlite3_stmt* StatementCache::insertStatement(const LiteralInsert& insert) {
             _sql += insert.values[i].kind == LiteralValue::Kind::Real ? kRealPlaceholder : "?";
         }
         _sql += ')';
-        statementFor(_key, _sql, &statement);
+        // Without a statement the text runs uncached, which reports its error.
+        ignoreResult(statementFor(_key, _sql, &statement));
     }
     if (statement == nullptr || !bindLiterals(statement, insert)) return nullptr;
     return statement;
@@ -56,7 +57,7 @@ sqlite3_stmt* StatementCache::rowIdQuery(const char* begin, const char* end) {
     _key.assign(begin, end);
     if (_lastUsed != nullptr && _lastUsed->key == _key) return _lastUsed->statement.get();
     sqlite3_stmt* statement = nullptr;
-    statementFor(_key, _key, &statement);
+    ignoreResult(statementFor(_key, _key, &statement));  // as for the inserts
     return statement;
 }
 

@@ -103,22 +103,26 @@ ResultMsg InstanceDataManager::createEntityModelInstance_Create(IEntityModel inf
 
     MetaDataManager catalogue(_pSession);
     MEntityModel model;
-    catalogue.getEntityModelByVersion(info.Version, info.Name, model);
+    result = catalogue.getEntityModelByVersion(info.Version, info.Name, model);
+    if (result.code != 0) return result;
     if (model.ID <= 0) return ResultMsg{1, "没有查找到 MEntityModel 元数据"};
 
     std::list<MTable> tables;
-    catalogue.getMTableListByEntityModelId(model.ID, tables);
+    result = catalogue.getMTableListByEntityModelId(model.ID, tables);
+    if (result.code != 0) return result;
     if (tables.empty()) return ResultMsg{0, "没有查找到 Table 元数据"};
 
     std::list<MNormalColumn> columns;
-    catalogue.getMNormalColumnListByEntityModelId(model.ID, columns, 0);
+    result = catalogue.getMNormalColumnListByEntityModelId(model.ID, columns, 0);
+    if (result.code != 0) return result;
 
     for (const MTable& table : tables) {
         result = builder.addMTableInstance(table, columnsOfTable(columns, table.ID));
         if (result.code != 0) return result;
     }
 
-    builder.addITableData(infoRow(info), 1);
+    result = builder.addITableData(infoRow(info), 1);
+    if (result.code != 0) return result;
     result = instanceSession->commit();
     if (result.code == 0 && keepSession == 1) newSession = instanceSession.release();
     return result;

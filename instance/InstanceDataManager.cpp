@@ -4,7 +4,8 @@ namespace VarnelSpace {
 
 InstanceDataManager::InstanceDataManager(VNLSession* session, int mode)
     : _pSession(session), cacheMode(mode) {
-    if (cacheMode == 1) initialMetaDataCache();
+    // A cache that could not be loaded stays empty; its lookups find nothing.
+    if (cacheMode == 1) ignoreResult(initialMetaDataCache());
 }
 
 InstanceDataManager::~InstanceDataManager() = default;

@@ -58,10 +58,10 @@ ResultMsg InstanceDataManager::initialMetaDataCache() {
     // The information row holds the name as stored (UTF-8), while the catalogue
     // takes the host's narrow text and converts it itself.
     MetaDataManager reader(catalogue.session());
-    reader.getEntityModelByVersion(instanceInfo.Version, vnl::platform::utf8ToHost(instanceInfo.Name),
-                                   metaDataCache.entityModel);
+    ignoreResult(reader.getEntityModelByVersion(instanceInfo.Version, vnl::platform::utf8ToHost(instanceInfo.Name),
+                                                metaDataCache.entityModel));
     metaDataCache.tableList.clear();
-    reader.getMTableListByEntityModelId(metaDataCache.entityModel.ID, metaDataCache.tableList);
+    ignoreResult(reader.getMTableListByEntityModelId(metaDataCache.entityModel.ID, metaDataCache.tableList));
     metaDataCache.columnList.clear();
     return reader.getMNormalColumnListByEntityModelId(metaDataCache.entityModel.ID,
                                                       metaDataCache.columnList, 0);
@@ -111,7 +111,7 @@ ResultMsg InstanceDataManager::getMNormalColInnerNameByName(std::string tableInn
                                                             std::string columnName,
                                                             std::string& innerName) {
     MTable table;
-    getMTableCacheByInnerName(tableInnerName, table);
+    ignoreResult(getMTableCacheByInnerName(tableInnerName, table));  // no table: no column matches
     const MNormalColumn* found = findByName(metaDataCache.columnList, columnName,
                                             [&](const MNormalColumn& cached, const std::string& wanted) {
                                                 return cached.T_M_EntityTableID == table.ID &&

@@ -80,7 +80,7 @@ RowQuery columnQuery(const std::string& table, std::vector<MNormalColumn> column
 RowQuery tableQuery(InstanceDataManager& manager, const std::string& tableInnerName,
                     const std::list<IQueryCondition>& conditions, const IOrderClause* order) {
     MTable table;
-    manager.getMTableCacheByInnerName(tableInnerName, table);
+    ignoreResult(manager.getMTableCacheByInnerName(tableInnerName, table));  // not found is refused below
     if (table.ID <= 0) {
         RowQuery missing;
         missing.result = ResultMsg{1, "元数据缓冲池未找到指定Table：" + tableInnerName};

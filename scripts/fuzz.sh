@@ -35,7 +35,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   -DCMAKE_SHARED_LINKER_FLAGS="-shared-libasan -Wl,-rpath,$runtime" \
   -DCMAKE_EXE_LINKER_FLAGS="-shared-libasan -Wl,-rpath,$runtime" > /dev/null
-cmake --build "$build" --parallel "$(nproc)" --target $(printf 'fuzz_%s ' "${run[@]}")
+cmake --build "$build" --parallel "${VNL_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${run[@]}")
 
 mkdir -p "$build/artifacts"
 status=0

@@ -13,9 +13,7 @@ status=0
 # Wine takes the ANSI code page from the locale's name.
 for locale in en_US.UTF-8:1252 zh_CN.UTF-8:936; do
   echo "== Windows build under wine, ANSI code page ${locale#*:} =="
-  VNL_WINE_LOCALE="${locale%%:*}" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" \
+  VNL_WINE_LOCALE="${locale%%:*}" ctest --test-dir "$build" --output-on-failure -j "${VNL_JOBS:-$(nproc)}" \
     --timeout 300 || status=1
 done
-echo "Left out on Windows until they pass there (see tests/CMakeLists.txt):"
-sed 's/^/  /' "$build/windows-pending.txt"
 exit $status

@@ -18,6 +18,19 @@ mkdir -p "$deps"
 
 version_of() { dpkg-query -W -f='${source:Version}' "$1"; }
 
+# step NAME COMMAND...: runs one step with its output in build/windows-deps/logs/NAME.log;
+# when it fails, shows the log's tail and where the log is, and stops.
+mkdir -p "$deps/logs"
+step() {
+  local name="$1"; shift
+  local log="$deps/logs/$name.log"
+  if ! "$@" >"$log" 2>&1; then
+    echo "windows-deps: $name failed; the end of its log ($log):" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+}
+
 # --- SQLite ---------------------------------------------------------------
 sqlite_version="$(version_of libsqlite3-dev)"
 sqlite="$deps/sqlite-$sqlite_version"
@@ -38,19 +51,20 @@ Dir::Etc::SourceList "$apt_dir/sources.list";
 Dir::Etc::SourceParts "/nonexistent";
 CONF
   export APT_CONFIG="$apt_dir/apt.conf"
-  apt-get update -qq
-  (cd "$sqlite/src" && apt-get source -qq --download-only "sqlite3=$sqlite_version" >/dev/null 2>&1)
+  step sqlite-apt-update apt-get update -qq
+  step sqlite-source bash -c 'cd "$1" && apt-get source -qq --download-only "sqlite3=$2"' _ "$sqlite/src" "$sqlite_version"
   unset APT_CONFIG
   # Unpacked with Debian's patches applied, as its own build has them.
-  (cd "$sqlite/src" && dpkg-source -x ./*.dsc tree >/dev/null 2>&1)
+  step sqlite-unpack bash -c 'cd "$1" && dpkg-source -x ./*.dsc tree' _ "$sqlite/src"
   tree="$sqlite/src/tree"
   # The amalgamation, made with tclsh by upstream's makefile.
   mkdir -p "$sqlite/amalgamation"
-  (cd "$sqlite/amalgamation" && "$tree/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null 2>&1)
+  step sqlite-configure bash -c 'cd "$1" && "$2/configure" --disable-tcl' _ "$sqlite/amalgamation" "$tree"
+  step sqlite-amalgamation make -s -C "$sqlite/amalgamation" sqlite3.c
   # The -D options of Debian's build, from debian/rules.
   grep -o -- '-DSQLITE_[A-Z0-9_]*\(=[^ \\]*\)\?' "$tree/debian/rules" | sort -u > "$sqlite/compile-options.txt"
   # shellcheck disable=SC2046
-  "$triple-gcc-posix" -O2 -fno-strict-aliasing -shared -o "$sqlite/bin/sqlite3.dll" "$sqlite/amalgamation/sqlite3.c" \
+  step sqlite-dll "$triple-gcc-posix" -O2 -fno-strict-aliasing -shared -o "$sqlite/bin/sqlite3.dll" "$sqlite/amalgamation/sqlite3.c" \
     $(cat "$sqlite/compile-options.txt") -DSQLITE_API='__declspec(dllexport)' \
     -Wl,--out-implib,"$sqlite/lib/libsqlite3.dll.a"
   cp "$sqlite/amalgamation/sqlite3.h" "$sqlite/amalgamation/sqlite3ext.h" "$sqlite/include/"
@@ -73,11 +87,11 @@ gtest_version="$(version_of googletest)"
 gtest="$deps/googletest-$gtest_version"
 if [ ! -f "$gtest/.done" ]; then
   rm -rf "$gtest" "$deps/googletest-build"
-  cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$gtest" -DBUILD_GMOCK=OFF \
-    -Dgtest_disable_pthreads=OFF >/dev/null
-  cmake --build "$deps/googletest-build" --parallel "$(nproc)" >/dev/null
-  cmake --install "$deps/googletest-build" >/dev/null
+  step googletest-configure cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$gtest" \
+    -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+  step googletest-build cmake --build "$deps/googletest-build" --parallel "${VNL_JOBS:-$(nproc)}"
+  step googletest-install cmake --install "$deps/googletest-build"
   rm -rf "$deps/googletest-build"
   touch "$gtest/.done"
 fi

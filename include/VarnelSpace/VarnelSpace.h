@@ -14,3 +14,5 @@
 #include "SqliteVNI.h"
 #include "StringHelper.h"
 #include "VNLService.h"
+// Generated into the build tree and installed beside the others.
+#include "VarnelSpace/Version.h"

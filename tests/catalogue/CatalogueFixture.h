@@ -5,7 +5,9 @@
 // texts reaching the connector (and can fail them).
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +19,22 @@
 
 namespace vnl::test {
 
+// Runs around each query a statement runs: before(sql) ahead of it,
+// after(sql) once it has returned; beforeBatch(sql) ahead of each batch the
+// connection runs.
+struct QueryHooks {
+    std::function<void(const std::string&)> before;
+    std::function<void(const std::string&)> after;
+    std::function<void(const std::string&)> beforeBatch;
+};
+
 // Passes everything to a real statement, records each query text and fails
 // the queries that contain one of the texts of failWhen with code 1 "boom".
 class RecordingStatement : public VarnelSpace::StatementI {
 public:
     RecordingStatement(VarnelSpace::StatementI* real, std::vector<std::string>& queries,
-                       const std::vector<std::string>& failWhen)
-        : inner(real), _queries(queries), _failWhen(failWhen) {}
+                       const std::vector<std::string>& failWhen, const QueryHooks& hooks)
+        : inner(real), _queries(queries), _failWhen(failWhen), _hooks(hooks) {}
 
     void setSql(std::string sql) override {
         _queries.push_back(sql);
@@ -34,7 +45,10 @@ public:
         for (const std::string& text : _failWhen) {
             if (_sql.find(text) != std::string::npos) return VarnelSpace::ResultMsg{1, "boom"};
         }
-        return inner->executeQuery(resultSet);
+        if (_hooks.before) _hooks.before(_sql);
+        VarnelSpace::ResultMsg result = inner->executeQuery(resultSet);
+        if (_hooks.after) _hooks.after(_sql);
+        return result;
     }
     void closeResultSet(VarnelSpace::ResultSetI** resultSet) override {
         inner->closeResultSet(resultSet);
@@ -53,6 +67,7 @@ public:
 private:
     std::vector<std::string>& _queries;
     const std::vector<std::string>& _failWhen;
+    const QueryHooks& _hooks;
     std::string _sql;
 };
 
@@ -65,7 +80,7 @@ public:
         if (noStatements) return 1;
         VarnelSpace::StatementI* real = nullptr;
         int code = _inner->createStatement(&real);
-        if (real != nullptr) *statement = new RecordingStatement(real, queries, failWhen);
+        if (real != nullptr) *statement = new RecordingStatement(real, queries, failWhen, hooks);
         ++statementsMade;
         return code;
     }
@@ -79,16 +94,51 @@ public:
     int beginTransaction() override { return _inner->beginTransaction(); }
     int commitTransaction() override { return _inner->commitTransaction(); }
     int rollbackTransaction() override { return _inner->rollbackTransaction(); }
-    VarnelSpace::ResultMsg executeSql(std::string sql) override { return _inner->executeSql(sql); }
+    VarnelSpace::ResultMsg executeSql(std::string sql) override {
+        if (hooks.beforeBatch) hooks.beforeBatch(sql);
+        return _inner->executeSql(sql);
+    }
 
     std::vector<std::string> queries;
     std::vector<std::string> failWhen;
+    QueryHooks hooks;
     bool noStatements = false;
     int statementsMade = 0;
     int statementsReleased = 0;
 
 private:
     VarnelSpace::ConnectionI* _inner;
+};
+
+// A second connection on a file, straight through sqlite3, that holds it
+// against the library's connections until it lets go.
+class SecondConnection {
+public:
+    explicit SecondConnection(const std::string& path) { sqlite3_open(path.c_str(), &_db); }
+    ~SecondConnection() {
+        letGo();
+        sqlite3_close(_db);
+    }
+    SecondConnection(const SecondConnection&) = delete;
+    SecondConnection& operator=(const SecondConnection&) = delete;
+
+    // No other connection may read or write.
+    void holdExclusively() { ASSERT_EQ(sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); }
+    // Others may read and begin writing, but no COMMIT can finish.
+    void holdForReading() {
+        ASSERT_EQ(sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(_db, "select * from sqlite_master", -1, &_reader, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(_reader), SQLITE_ROW);
+    }
+    void letGo() {
+        sqlite3_finalize(_reader);
+        _reader = nullptr;
+        if (sqlite3_get_autocommit(_db) == 0) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _reader = nullptr;
 };
 
 class CatalogueTest : public ::testing::Test, protected CatalogueBuilder {
@@ -117,6 +167,36 @@ protected:
         spySession = std::make_unique<VarnelSpace::VNLSession>(recorder.get());
         spy = std::make_unique<VarnelSpace::MetaDataManager>(spySession.get());
         return *spy;
+    }
+
+    // A guard read held up: runs operation on a recording manager while the
+    // first of its queries whose text holds heldQuery meets a second
+    // connection holding the catalogue exclusively (which lets go as soon as
+    // that query returns). The operation must end with that read's failure,
+    // queue nothing and leave the catalogue as it was. The caller shortens
+    // the busy timeout.
+    void expectFailedReadEndsIt(const std::string& heldQuery,
+                                const std::function<VarnelSpace::ResultMsg(VarnelSpace::MetaDataManager&)>& operation) {
+        const Rows before = fileContents(kFile);
+        VarnelSpace::MetaDataManager& spyCatalogue = recordingManager();
+        SecondConnection holder(kFile);
+        bool held = false;
+        recorder->hooks.before = [&](const std::string& sql) {
+            if (!held && sql.find(heldQuery) != std::string::npos) {
+                held = true;
+                holder.holdExclusively();
+            }
+        };
+        recorder->hooks.after = [&](const std::string&) { holder.letGo(); };
+
+        VarnelSpace::ResultMsg result = quietly([&] { return operation(spyCatalogue); });
+        recorder->hooks = QueryHooks{};
+        EXPECT_TRUE(held) << "no query holds " << heldQuery;
+        EXPECT_EQ(result.code, SQLITE_BUSY);
+        EXPECT_EQ(result.message, "database is locked");
+        EXPECT_EQ(spySession->state(), 2);
+        EXPECT_EQ(quietly([&] { return spySession->commit(); }).code, 0);
+        EXPECT_TRUE(fileContents(kFile) == before) << "the catalogue changed";
     }
 
     // A table owned by (and linked to) the model version row modelId, with

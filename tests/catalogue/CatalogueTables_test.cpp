@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CatalogueFixture.h"
+#include "support/ShortBusyTimeout.h"
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
@@ -107,6 +108,76 @@ TEST_F(CatalogueTablesTest, FailedInsertWritesNoLink) {
     EXPECT_NE(result.code, 0);
     EXPECT_NE(result.message.find("refused"), std::string::npos) << result.message;
     EXPECT_TRUE(rows("select * from T_M_R_ModelTable").empty());
+}
+
+// A table and its link are committed one after the other. When the link's
+// commit fails, what the call committed is taken back: a new table's row, or
+// the values an existing table had. A retry then adds exactly one table.
+TEST_F(CatalogueTablesTest, FailedLinkTakesBackWhatTheCallCommitted) {
+    MEntityModel first = addModelVersion("Plant");
+    MEntityModel second = addModelVersion("Plant");
+    const int existing = addTable(first.ID, "Valve");
+    const Rows before = rows("select ID, Name, Description, innerName from T_M_EntityTable order by ID");
+    const Rows linksBefore = rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable order by ID");
+
+    MTable added;
+    added.Name = "Pump";
+    added.T_M_EntityModelID = second.ID;
+    MTable rewritten;
+    catalogue->getMTableById(existing, rewritten);
+    rewritten.Description = "rewritten";
+    rewritten.T_M_EntityModelID = second.ID;
+    for (const MTable& table : {added, rewritten}) {
+        SCOPED_TRACE(table.Name);
+        vnl::test::execFile(kFile, "CREATE TRIGGER refuse BEFORE INSERT ON T_M_R_ModelTable "
+                                   "BEGIN SELECT RAISE(ABORT, 'no link'); END;");
+        ResultMsg failed = vnl::test::quietly([&] { return catalogue->addMTable(table); });
+        EXPECT_EQ(failed.code, SQLITE_CONSTRAINT);
+        EXPECT_NE(failed.message.find("no link"), std::string::npos) << failed.message;
+        EXPECT_EQ(session->state(), 2);
+        EXPECT_EQ(rows("select ID, Name, Description, innerName from T_M_EntityTable order by ID"), before);
+        EXPECT_EQ(rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable order by ID"), linksBefore);
+        vnl::test::execFile(kFile, "DROP TRIGGER refuse");
+    }
+    for (const MTable& table : {added, rewritten}) {
+        ResultMsg retried = vnl::test::quietly([&] { return catalogue->addMTable(table); });
+        EXPECT_EQ(retried.code, 0) << retried.message;
+    }
+    EXPECT_EQ(rows("select Name, Description from T_M_EntityTable order by ID"),
+              (Rows{{"Valve", "rewritten"}, {"Pump", ""}}));
+    EXPECT_EQ(rows("select T.Name from T_M_R_ModelTable L join T_M_EntityTable T on T.ID = L.T_M_EntityTableID "
+                   "where L.T_M_EntityModelID = " + std::to_string(second.ID) + " order by T.Name"),
+              (Rows{{"Pump"}, {"Valve"}}));
+}
+
+// The same when the link's COMMIT meets a reader of another connection that
+// holds on past the busy timeout and lets go before the row is taken back.
+TEST_F(CatalogueTablesTest, LinkHeldUpPastTheBusyTimeoutLeavesNoTable) {
+    MEntityModel model = addModelVersion("Plant");
+    MetaDataManager& spyCatalogue = recordingManager();
+    vnl::test::ShortBusyTimeout shortTimeout;
+    vnl::test::SecondConnection reader(kFile);
+    recorder->hooks.beforeBatch = [&](const std::string& sql) {
+        if (sql.find("insert into T_M_R_ModelTable") != std::string::npos) {
+            reader.holdForReading();
+        } else {
+            reader.letGo();
+        }
+    };
+    MTable table;
+    table.Name = "Pump";
+    table.T_M_EntityModelID = model.ID;
+    ResultMsg failed = vnl::test::quietly([&] { return spyCatalogue.addMTable(table); });
+    EXPECT_EQ(failed.code, SQLITE_BUSY);
+    EXPECT_EQ(rows("select count(*) from T_M_EntityTable"), (Rows{{"0"}}));
+
+    recorder->hooks.beforeBatch = nullptr;
+    reader.letGo();
+    ResultMsg retried = vnl::test::quietly([&] { return spyCatalogue.addMTable(table); });
+    EXPECT_EQ(retried.code, 0) << retried.message;
+    EXPECT_EQ(rows("select T.Name from T_M_R_ModelTable L join T_M_EntityTable T on T.ID = L.T_M_EntityTableID"),
+              (Rows{{"Pump"}}));
+    EXPECT_EQ(rows("select count(*) from T_M_EntityTable"), (Rows{{"1"}}));
 }
 
 TEST_F(CatalogueTablesTest, ListHasOwnedLiveTablesThenLinkedOnes) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CatalogueFixture.h"
+#include "support/ShortBusyTimeout.h"
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
 using vnl::test::printedBy;
+using vnl::test::quietly;
 using vnl::test::Rows;
 
 class VersionDeletionTest : public CatalogueTest {
@@ -167,4 +171,34 @@ TEST_F(VersionDeletionTest, AFailedBatchIsReportedNotTheEmptyCommitAfterIt) {
         EXPECT_NE(result.message.find("refused"), std::string::npos) << result.message;
     }
     EXPECT_EQ(tables(), (Rows{{"Shared"}, {"Own"}, {"Elsewhere"}}));
+}
+
+// A read whose answer decides a refusal (released, locked, which versions
+// link a table) fails when another connection holds the catalogue past the
+// busy timeout while it runs. The deletion then ends with the read's failure
+// and queues nothing, although the catalogue is free again right after.
+TEST_F(VersionDeletionTest, FailedGuardReadEndsTheDeletionWithNothingQueued) {
+    ASSERT_EQ(quietly([&] { return catalogue->releaseEntityModel(1, "Plant"); }).code, 0);
+    struct Case {
+        const char* operation;
+        const char* heldQuery;  // the first query holding this text runs while the catalogue is held
+        std::function<ResultMsg(MetaDataManager&)> run;
+    };
+    const Case cases[] = {
+        {"delEntityModelById of a released version", "T_M_EntityModel where ID",
+         [&](MetaDataManager& m) { return m.delEntityModelById(first.ID); }},
+        {"delEntityModelByVersion of a released version", "T_M_EntityModel where Version",
+         [&](MetaDataManager& m) { return m.delEntityModelByVersion(1, "Plant"); }},
+        {"delMTableByEntityModelId of a released version", "T_M_EntityModel where ID",
+         [&](MetaDataManager& m) { return m.delMTableByEntityModelId(first.ID); }},
+        {"delMTableByIdFromEntityModel in a locked version", "T_M_EntityModel where ID",
+         [&](MetaDataManager& m) { return m.delMTableByIdFromEntityModel(shared, first.ID); }},
+        {"delMTableByIdFromEntityModel of a table another version links", "t_m_r_modeltable B",
+         [&](MetaDataManager& m) { return m.delMTableByIdFromEntityModel(shared, second.ID); }},
+    };
+    vnl::test::ShortBusyTimeout shortTimeout;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        expectFailedReadEndsIt(c.heldQuery, c.run);
+    }
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "connector/ConnectorFixture.h"
+#include "support/ShortBusyTimeout.h"
 
 using namespace VarnelSpace;
 using vnl::test::ConnectorFixture;
@@ -240,6 +241,7 @@ TEST_F(ConnectorFixture, BeginWaitsForAnotherConnectionsWriteLock) {
 }
 
 TEST_F(ConnectorFixture, BeginFailsCleanlyWhenTheLockIsHeldPastTheTimeout) {
+    vnl::test::ShortBusyTimeout shortTimeout;
     RawConnection other(path);
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
     EXPECT_EQ(connection->beginTransaction(), SQLITE_BUSY);
@@ -263,6 +265,7 @@ TEST_F(ConnectorFixture, CommitWaitsForAnotherConnectionsReadLock) {
 }
 
 TEST_F(ConnectorFixture, CommitThatStaysBusyKeepsTheTransactionOpen) {
+    vnl::test::ShortBusyTimeout shortTimeout;
     ASSERT_EQ(connection->executeSql("insert into T(name) values('a');").code, 0);
     RawConnection other(path);
     ASSERT_NO_FATAL_FAILURE(other.holdReadLock());
@@ -272,6 +275,41 @@ TEST_F(ConnectorFixture, CommitThatStaysBusyKeepsTheTransactionOpen) {
     other.releaseReadLock();
     // Nothing was rolled back: the same transaction commits now.
     EXPECT_EQ(connection->commitTransaction(), 0);
+    EXPECT_EQ(names(), (Names{"a", "b"}));
+}
+
+// Waits until a COMMIT on path is waiting for its lock: a new reader is then
+// refused at once. Gives up after a while, so that a COMMIT that never waits
+// fails the test rather than hanging it.
+void waitUntilACommitIsWaiting(const std::string& path) {
+    sqlite3* probe = nullptr;
+    sqlite3_open(path.c_str(), &probe);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sqlite3_exec(probe, "select count(*) from T", nullptr, nullptr, nullptr) != SQLITE_BUSY &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sqlite3_close(probe);
+}
+
+// Only time spent waiting for locks counts against the timeout: a
+// transaction that has worked for longer than the timeout still waits at its
+// COMMIT for a reader, which lets go once the COMMIT is waiting.
+TEST_F(ConnectorFixture, CommitAfterWorkLongerThanTheTimeoutStillWaitsForAReader) {
+    vnl::test::ShortBusyTimeout shortTimeout(std::chrono::seconds(1));
+    ASSERT_EQ(connection->executeSql("insert into T(name) values('a');").code, 0);
+    RawConnection other(path);
+    ASSERT_EQ(connection->beginTransaction(), 0);
+    ASSERT_EQ(connection->executeSql("insert into T(name) values('b');").code, 0);
+    // The transaction's work: whatever the batch does while no lock is in its way.
+    std::this_thread::sleep_for(shortTimeout.timeout() * 3 / 2);
+    ASSERT_NO_FATAL_FAILURE(other.holdReadLock());
+    std::thread releaser([&] {
+        waitUntilACommitIsWaiting(path);
+        other.releaseReadLock();
+    });
+    EXPECT_EQ(connection->commitTransaction(), 0);
+    releaser.join();
     EXPECT_EQ(names(), (Names{"a", "b"}));
 }
 

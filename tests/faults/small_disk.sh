@@ -12,7 +12,14 @@ if [ "$action" = mount ]; then
   if ! mountpoint -q "$dir"; then
     mount -t tmpfs -o size=512k,nosuid,nodev vnl-full "$dir" || { echo "small disk: cannot mount"; exit 0; }
   fi
-  "$emulator" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1  # the prefix exists from here on
+  # The prefix exists once a program has run; a start wine refuses under
+  # load is tried again.
+  for attempt in 1 2 3 4 5; do
+    "$emulator" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 && break
+    [ "$attempt" = 5 ] && { echo "small disk: wine does not start cmd.exe"; exit 1; }
+    echo "small disk: wine did not start cmd.exe (attempt $attempt of 5); trying again"
+    sleep "$attempt"
+  done
   ln -sfn "$dir" "$drive"
 else
   rm -f "$drive"

@@ -3,6 +3,8 @@
 # configured with), builds one small host against it with
 # find_package(VNLService) and one with plain g++ and pkg-config, and runs
 # both without LD_LIBRARY_PATH: the installed files must find each other.
+# A third host is built against the build tree itself (VNLService_DIR=BUILD)
+# and runs on the libraries there.
 #   run.sh SOURCE BUILD WORK                       a native build
 #   run.sh SOURCE BUILD WORK TOOLCHAIN EMULATOR    a cross build for Windows:
 #     the find_package host is cross-built with the toolchain file and, like
@@ -34,23 +36,34 @@ if [ -n "$toolchain" ]; then
   mkdir "$work/example" && cd "$work/example"
   VNL_WINEPATH="" "$emulator" "$bin/typical_request.exe" > typical_request.out
   echo "example host: $(wc -l < typical_request.out) lines of output"
+  # The build tree's programs find their DLLs through the emulator's own path.
+  cmake -S "$source_dir/tests/install_host" -B "$work/build-tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DVNLService_DIR="$build_dir" >/dev/null
+  cmake --build "$work/build-tree" >/dev/null
+  mkdir "$work/run-build-tree" && cd "$work/run-build-tree"
+  "$emulator" "$work/build-tree/install_host.exe"
   exit 0
 fi
 
-rm -rf "$work"; mkdir -p "$work/run-cmake" "$work/run-gxx"
+rm -rf "$work"; mkdir -p "$work/run-cmake" "$work/run-gxx" "$work/run-build-tree"
 prefix="$work/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 cmake -S "$source_dir/tests/install_host" -B "$work/build" -G Ninja \
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/build" >/dev/null
+cmake -S "$source_dir/tests/install_host" -B "$work/build-tree" -G Ninja \
+  -DVNLService_DIR="$build_dir" >/dev/null
+cmake --build "$work/build-tree" >/dev/null
 
 pc="$(find "$prefix" -name vnlservice.pc | head -1)"; test -n "$pc"
 export PKG_CONFIG_PATH="$(dirname "$pc")"
 # The host chooses how it finds the libraries at run time; a run path to the
 # folder pkg-config names is the usual way for a prefix outside the loader's path.
 g++ -std=c++17 "$source_dir/tests/install_host/main.cpp" -o "$work/gxx_host" \
+  -DVNL_PACKAGE_VERSION="\"$(pkg-config --modversion vnlservice)\"" \
   $(pkg-config --cflags --libs vnlservice) -Wl,-rpath,"$(pkg-config --variable=libdir vnlservice)"
 
 unset LD_LIBRARY_PATH
 (cd "$work/run-cmake" && "$work/build/install_host")
 (cd "$work/run-gxx" && "$work/gxx_host")
+(cd "$work/run-build-tree" && "$work/build-tree/install_host")

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "support/ProcessStart.h"
 #include "support/StdoutCapture.h"
 #include "support/TestDirectory.h"
 
@@ -61,11 +63,23 @@ int runTool(const std::vector<std::string>& args, const std::string& folder, con
     startup.hStdError = inheritedFile(errPath, true);
     PROCESS_INFORMATION child{};
     const std::wstring directory = wide(folder, 936);
-    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        folder.empty() ? nullptr : directory.c_str(), &startup, &child) != 0;
-    if (!started) ADD_FAILURE() << "cannot start " << VNL_TOOL_PATH << ": error " << GetLastError();
+    int error = 0;
+    try {
+        error = startRetrying(std::string("CreateProcess ") + VNL_TOOL_PATH, [&] {
+            const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                                nullptr, folder.empty() ? nullptr : directory.c_str(), &startup,
+                                                &child) != 0;
+            return started ? 0 : static_cast<int>(GetLastError());
+        });
+    } catch (const StartRefused&) {
+        for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(handle);
+        throw;
+    }
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) CloseHandle(handle);
-    if (!started) return -1;
+    if (error != 0) {
+        ADD_FAILURE() << "cannot start " << VNL_TOOL_PATH << ": error " << error;
+        return -1;
+    }
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
@@ -131,7 +145,13 @@ ToolRun runVnl(const std::vector<std::string>& args, const std::string& folder,
     command += shellQuoted(VNL_TOOL_PATH);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     command += std::string(" <") + kNullInput + " >" + shellQuoted(outPath) + " 2>" + shellQuoted(errPath);
-    const int status = std::system(command.c_str());
+    // std::system gives -1 when it cannot start the shell.
+    int status = -1;
+    const int error = startRetrying("the shell for " + std::string(VNL_TOOL_PATH), [&] {
+        status = std::system(command.c_str());
+        return status == -1 ? errno : 0;
+    });
+    if (error != 0) ADD_FAILURE() << "cannot start " << VNL_TOOL_PATH << ": error " << error;
 #else
     (void)environment;
     const int status = runTool(args, folder, outPath, errPath);

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/ProcessStart.h"
+
 namespace vnl::faults {
 
 HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& args,
@@ -29,27 +31,44 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
     for (std::string& a : argvText) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    _process = ::fork();
-    if (_process == 0) {
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        int devNull = ::open("/dev/null", O_WRONLY);
-        int err = ::open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-        ::dup2(devNull, STDOUT_FILENO);
-        if (err >= 0) ::dup2(err, STDERR_FILENO);
+    // A fork refused for a moment is tried again; the pipe is closed when
+    // the start is given up.
+    int error = 0;
+    try {
+        error = vnl::test::startRetrying("fork for " + program, [&] {
+            _process = ::fork();
+            if (_process == 0) {
+                if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+                int devNull = ::open("/dev/null", O_WRONLY);
+                int err = ::open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+                ::dup2(devNull, STDOUT_FILENO);
+                if (err >= 0) ::dup2(err, STDERR_FILENO);
+                if (notifyPipe) {
+                    ::dup2(notice[1], 3);
+                } else {
+                    ::close(3);
+                }
+                for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+                ::execv(program.c_str(), argv.data());
+                ::_exit(127);
+            }
+            return _process < 0 ? errno : 0;
+        });
+    } catch (const vnl::test::StartRefused&) {
         if (notifyPipe) {
-            ::dup2(notice[1], 3);
-        } else {
-            ::close(3);
+            ::close(notice[0]);
+            ::close(notice[1]);
         }
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
+        throw;
     }
     if (notifyPipe) {
         ::close(notice[1]);
         _notice = notice[0];
     }
-    if (_process < 0) ADD_FAILURE() << "fork failed";
+    if (error != 0) {
+        _process = -1;
+        ADD_FAILURE() << "fork failed: " << error;
+    }
 }
 
 HelperProcess::~HelperProcess() {

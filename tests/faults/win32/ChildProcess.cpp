@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/ProcessStart.h"
 #include "support/win32/CommandLine.h"
 
 namespace vnl::faults {
@@ -76,13 +77,27 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
     PROCESS_INFORMATION process{};
     const std::wstring program16 = wide(program);
     const std::wstring cwd16 = wide(cwd);
-    const BOOL started = ::CreateProcessW(program16.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT, &block[0], cwd16.c_str(), &startup, &process);
+    // A start wine refuses for a moment is tried again; the handles are
+    // closed when the start is given up.
+    int error = 0;
+    try {
+        error = vnl::test::startRetrying("CreateProcess " + program, [&] {
+            const BOOL started = ::CreateProcessW(program16.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                                                  CREATE_UNICODE_ENVIRONMENT, &block[0], cwd16.c_str(), &startup,
+                                                  &process);
+            return started ? 0 : static_cast<int>(::GetLastError());
+        });
+    } catch (const vnl::test::StartRefused&) {
+        for (HANDLE handle : {nul, err, noticeWrite, noticeRead}) {
+            if (handle != nullptr && handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+        }
+        throw;
+    }
     ::CloseHandle(nul);
     if (err != INVALID_HANDLE_VALUE) ::CloseHandle(err);
     if (noticeWrite != nullptr) ::CloseHandle(noticeWrite);
-    if (!started) {
-        ADD_FAILURE() << "CreateProcess failed: " << ::GetLastError() << " " << program;
+    if (error != 0) {
+        ADD_FAILURE() << "CreateProcess failed: " << error << " " << program;
         if (noticeRead != nullptr) ::CloseHandle(noticeRead);
         return;
     }
