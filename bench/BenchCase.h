@@ -64,6 +64,7 @@ void registerRowQueryCases();
 void registerBlobCases();
 void registerSchemaCases();
 void registerSchemaToolCases();
+void registerCapiCases();
 
 }  // namespace vnl::bench
 

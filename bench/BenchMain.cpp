@@ -433,6 +433,7 @@ int main(int argc, char** argv) {
     registerBlobCases();
     registerSchemaCases();
     registerSchemaToolCases();
+    registerCapiCases();
     registerInterleaved();
     std::vector<char*> benchmarkArgv;
     for (std::string& argument : arguments) benchmarkArgv.push_back(argument.data());

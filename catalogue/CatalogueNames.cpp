@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueNames.h"
 
 #include "VarnelSpace/StringHelper.h"
+#include "platform/HostText.h"
 #include "sql/StatementText.h"
 
 namespace vnl::catalogue {
@@ -9,7 +10,7 @@ using VarnelSpace::StringHelper;
 
 std::string nameLiteral(const std::string& gbkName) {
     std::string literal;
-    vnl::sql::appendTextLiteral(literal, StringHelper::GBKToUTF8(gbkName));
+    vnl::sql::appendTextLiteral(literal, vnl::platform::hostToUtf8(gbkName));
     return literal;
 }
 

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/CatalogueWrites.h"
 #include "catalogue/RecordReaders.h"
+#include "platform/HostText.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
 #include "sql/Rows.h"
@@ -139,7 +140,7 @@ ResultMsg MetaDataManager::updateEntityModel(MEntityModel model) {
     }
     // Stored names are UTF-8; the stored row was looked up by this very
     // name, so they differ exactly when no such row exists.
-    const bool nameDiffers = stored.Name != StringHelper::GBKToUTF8(model.Name);
+    const bool nameDiffers = stored.Name != vnl::platform::hostToUtf8(model.Name);
     if (nameDiffers) result.message = " 数据模型的名称name不能修改!";
     if (stored.Type != model.Type) {
         result.code = 1;

@@ -41,6 +41,17 @@ std::string SqliteResultSet::getString(int column) {
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(_statement.get(), index)));
 }
 
+bool SqliteResultSet::getText(int column, const char*& text, std::size_t& size) {
+    text = nullptr;
+    size = 0;
+    int index = columnIndex(column);
+    if (index < 0 || sqlite3_column_type(_statement.get(), index) == SQLITE_NULL) return false;
+    text = reinterpret_cast<const char*>(sqlite3_column_text(_statement.get(), index));
+    if (text == nullptr) text = "";  // an empty blob
+    size = static_cast<size_t>(sqlite3_column_bytes(_statement.get(), index));
+    return true;
+}
+
 double SqliteResultSet::getDouble(int column) {
     int index = columnIndex(column);
     return index < 0 ? 0.0 : sqlite3_column_double(_statement.get(), index);

@@ -20,6 +20,7 @@ public:
     int getInt(int column) override;
     std::string getString(int column) override;
     double getDouble(int column) override;
+    bool getText(int column, const char*& text, std::size_t& size) override;
     ResultMsg readError() override { return _readError; }
 
 private:

@@ -18,6 +18,7 @@
 #include "instance/FileSchemaIndex.h"
 #include "instance/UpgradeHistory.h"
 #include "instance/SchemaStatements.h"
+#include "platform/HostText.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
 
@@ -156,7 +157,7 @@ ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& diffe
     const MMetaDataSet* version = &metaDataCache;
     if (!describes(metaDataCache, recorded)) {
         // Stored names are UTF-8; the catalogue reader takes the host's narrow text.
-        const std::string modelName = StringHelper::UTF8ToGBK(recorded.Name);
+        const std::string modelName = vnl::platform::utf8ToHost(recorded.Name);
         ResultMsg opened = vnl::instance::withCatalogue(_pSession, [&](MetaDataManager& reader) {
             ResultMsg snapshot = reader.getMetaDataByVersion(recorded.Version, modelName, readNow);
             if (snapshot.code != 0) return ResultMsg{snapshot.code, "读取目录失败：" + snapshot.message};

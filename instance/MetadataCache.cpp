@@ -8,6 +8,7 @@
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "instance/CatalogueSession.h"
+#include "platform/HostText.h"
 #include "sql/NoSession.h"
 
 namespace VarnelSpace {
@@ -19,7 +20,7 @@ const ResultMsg kBadTableId{0, " tableId <=0 "};
 // the cache hands names out (stored text, UTF-8), then converted from GBK,
 // the host's narrow text. An ASCII name has one form.
 std::vector<std::string> nameForms(const std::string& name) {
-    std::string converted = StringHelper::GBKToUTF8(name);
+    std::string converted = vnl::platform::hostToUtf8(name);
     if (converted == name) return {name};
     return {name, std::move(converted)};
 }
@@ -57,7 +58,7 @@ ResultMsg InstanceDataManager::initialMetaDataCache() {
     // The information row holds the name as stored (UTF-8), while the catalogue
     // takes the host's narrow text and converts it itself.
     MetaDataManager reader(catalogue.session());
-    ignoreResult(reader.getEntityModelByVersion(instanceInfo.Version, StringHelper::UTF8ToGBK(instanceInfo.Name),
+    ignoreResult(reader.getEntityModelByVersion(instanceInfo.Version, vnl::platform::utf8ToHost(instanceInfo.Name),
                                                 metaDataCache.entityModel));
     metaDataCache.tableList.clear();
     ignoreResult(reader.getMTableListByEntityModelId(metaDataCache.entityModel.ID, metaDataCache.tableList));

@@ -7,6 +7,7 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
+#include "service/StatementEcho.h"
 #include "sql/ColumnKind.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
@@ -185,7 +186,7 @@ ResultMsg InstanceDataManager::getITableData(std::string tableInnerName,
     if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = tableQuery(*this, tableInnerName, conditions, order);
     if (!query.ready) return query.result;
-    std::cout << '\n' << query.sql << '\n' << std::endl;
+    if (vnl::service::statementEcho()) std::cout << '\n' << query.sql << '\n' << std::endl;
     return appendRows(_pSession->connection(), query, tableInnerName, rows);
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "VarnelSpace/MetaDataManager.h"
-#include "VarnelSpace/StringHelper.h"
 #include "catalogue/VersionIdentity.h"
 #include "instance/FileSchemaIndex.h"
 #include "instance/SchemaStatements.h"
+#include "platform/HostText.h"
 
 namespace vnl::instance {
 
@@ -50,7 +50,7 @@ ResultMsg readEarlierNames(VarnelSpace::MetaDataManager& reader, const std::stri
     ResultMsg listed = reader.getEntityModelList(models);
     if (listed.code != 0) return ResultMsg{listed.code, "读取目录失败：" + listed.message};
     // The catalogue reader takes the host's narrow text.
-    const std::string modelName = VarnelSpace::StringHelper::UTF8ToGBK(storedModelName);
+    const std::string modelName = vnl::platform::utf8ToHost(storedModelName);
     for (const MEntityModel& model : models) {
         if (model.Name != storedModelName || model.Version > upToVersion) continue;
         MMetaDataSet earlier;

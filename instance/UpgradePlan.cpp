@@ -19,6 +19,7 @@
 #include "instance/SchemaStatements.h"
 #include "instance/UpgradeHistory.h"
 #include "instance/UpgradeVersionRecord.h"
+#include "platform/HostText.h"
 #include "sql/NoSession.h"
 
 namespace VarnelSpace {
@@ -167,7 +168,7 @@ bool madeAsCreated(const FileTable& found, const std::list<MNormalColumn>& colum
     return true;
 }
 
-std::string gbk(const std::string& stored) { return StringHelper::UTF8ToGBK(stored); }
+std::string gbk(const std::string& stored) { return vnl::platform::utf8ToHost(stored); }
 
 // What the versions of the model up to the file's own had, read from the
 // catalogue when a step first finds its part in the file.
@@ -298,7 +299,7 @@ ResultMsg InstanceDataManager::planUpgrade(int targetVersion, std::list<IUpgrade
     // The cached name is the catalogue's stored text (UTF-8); the catalogue
     // reader takes the host's narrow text.
     MMetaDataSet target;
-    ResultMsg result = readTarget(_pSession, StringHelper::UTF8ToGBK(metaDataCache.entityModel.Name),
+    ResultMsg result = readTarget(_pSession, vnl::platform::utf8ToHost(metaDataCache.entityModel.Name),
                                   targetVersion, target);
     if (result.code != 0 || target.entityModel.ID <= 0) return result;
 

@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh TARGET [SECONDS]     TARGET: string_helpers, row_writes,
 #                                        connector, catalogue_reads,
-#                                        upgrade_plan or all
+#                                        upgrade_plan, c_interface or all
 #
 # SECONDS defaults to 60 for each target. VNL_WARNINGS_AS_ERRORS=ON in the
 # environment (the test command sets it) makes compiler warnings errors. The corpus grows in
@@ -13,7 +13,7 @@
 # fail are kept in build/fuzz/artifacts/. Exits non-zero when a target fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-targets=(string_helpers row_writes connector catalogue_reads upgrade_plan)
+targets=(string_helpers row_writes connector catalogue_reads upgrade_plan c_interface)
 what="${1:?usage: scripts/fuzz.sh TARGET|all [SECONDS]}"
 seconds="${2:-60}"
 if [ "$what" = all ]; then

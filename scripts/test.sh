@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the suite in a normal build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread
-# load tests under ThreadSanitizer, and then the Windows suite under wine
+# tests (load tests, the C interface's) under ThreadSanitizer, and then the
+# Windows suite under wine
 # (scripts/test-windows.sh). A part that fails, its build included, fails the
 # command after the others have run; the failed parts are named at the end.
 # VNL_JOBS sets how many compilers and tests run at once (default: nproc).
@@ -32,7 +33,7 @@ part() {
 build_tsan() {
   cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNL_SANITIZE_THREAD=ON \
     -DVNL_BUILD_EXAMPLES=OFF -DVNL_INSTALL=OFF -DVNL_WARNINGS_AS_ERRORS=ON &&
-    cmake --build "$root/build/tsan" --parallel "$jobs" --target load_tests
+    cmake --build "$root/build/tsan" --parallel "$jobs" --target load_tests capi_tests
 }
 test_asan() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -40,7 +41,7 @@ test_asan() {
 }
 test_tsan() {
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure --no-tests=error \
-    -R '^ThreadLoad\.'
+    -R '^(ThreadLoad|CapiThreads)\.'
 }
 
 # The tests of a build run only when it was built.
@@ -55,7 +56,7 @@ tsan="$passed"
 
 if [ "$release" = 1 ]; then part "normal build" ctest --test-dir "$root/build/release" --output-on-failure -j "$jobs"; fi
 if [ "$asan" = 1 ]; then part "sanitizer build" test_asan; fi
-if [ "$tsan" = 1 ]; then part "thread sanitizer build (thread load tests)" test_tsan; fi
+if [ "$tsan" = 1 ]; then part "thread sanitizer build (thread tests)" test_tsan; fi
 part "fuzz targets" "$root/scripts/fuzz.sh" all 15
 # The Windows DLLs, cross-built and tested under wine. VNL_SKIP_WINDOWS=1
 # leaves them out of a quick local run; CI never sets it.

@@ -9,6 +9,7 @@
 #include "VarnelSpace/VNLService.h"
 #include "service/PendingText.h"
 #include "service/ProcessLog.h"
+#include "service/StatementEcho.h"
 
 namespace VarnelSpace {
 
@@ -43,8 +44,10 @@ ResultMsg VNLSession::commit() {
     // timeout) runs nothing: running the batch anyway would wait for the
     // same lock a second time inside a transaction of the connector's own.
     const ResultMsg begun = _pConnection->beginTransactionResult();
-    std::cout.write(sql.data(), static_cast<std::streamsize>(sql.size()));
-    std::cout << std::endl;
+    if (vnl::service::statementEcho()) {
+        std::cout.write(sql.data(), static_cast<std::streamsize>(sql.size()));
+        std::cout << std::endl;
+    }
 
     if (begun.code != 0) {
         result = begun;

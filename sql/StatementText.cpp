@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "VarnelSpace/StringHelper.h"
+#include "platform/HostText.h"
 #include "sql/ColumnKind.h"
 
 namespace vnl::sql {
@@ -96,19 +96,19 @@ void appendIdentifier(std::string& out, std::string_view name) { appendQuoted(ou
 namespace {
 
 // Rule of a text value (kind 2): a UTF-8 literal.
-void appendTextValue(std::string& out, const std::string& value) {
+void appendTextValue(std::string& out, std::string_view value) {
     // A quote is ASCII and never a GBK trail byte, so doubling after the
     // conversion gives the same text as doubling before it.
-    if (isAscii(value)) {
+    if (isAscii(value) || vnl::platform::hostTextIsUtf8()) {
         appendTextLiteral(out, value);
     } else {
-        appendTextLiteral(out, VarnelSpace::StringHelper::GBKToUTF8(value));
+        appendTextLiteral(out, vnl::platform::hostToUtf8(std::string(value)));
     }
 }
 
 // As written when it is, without surrounding white space, a plain number or
 // NULL; otherwise a literal.
-void appendRawValue(std::string& out, const std::string& value) {
+void appendRawValue(std::string& out, std::string_view value) {
     if (isNumberOrNull(trimWhiteSpace(value))) {
         out += value;
     } else {
@@ -120,7 +120,7 @@ bool isNumeric(ColumnKind kind) { return kind == ColumnKind::Integer || kind == 
 
 }  // namespace
 
-void appendRowValue(std::string& out, int columnType, const std::string& value) {
+void appendRowValue(std::string& out, int columnType, std::string_view value) {
     const ColumnKind kind = kindOf(columnType);
     if (kind == ColumnKind::Text) {
         appendTextValue(out, value);
@@ -141,7 +141,7 @@ void appendRowValue(std::string& out, int columnType, const std::string& value) 
     appendRawValue(out, value);
 }
 
-void appendUpdateValue(std::string& out, int columnType, const std::string& value) {
+void appendUpdateValue(std::string& out, int columnType, std::string_view value) {
     const ColumnKind kind = kindOf(columnType);
     if (kind == ColumnKind::Text) {
         appendTextValue(out, value);
@@ -149,6 +149,38 @@ void appendUpdateValue(std::string& out, int columnType, const std::string& valu
         out += " null ";
     } else {
         appendRawValue(out, value);
+    }
+}
+
+void appendCellValue(std::string& out, int columnType, const char* value) {
+    if (value == nullptr) {
+        out += "NULL";
+    } else {
+        appendRowValue(out, columnType, value);
+    }
+}
+
+bool isComparison(std::string_view operation) {
+    static constexpr std::string_view kComparisons[] = {"=", "!=", "<>", "<", "<=", ">", ">="};
+    for (std::string_view comparison : kComparisons) {
+        if (operation == comparison) return true;
+    }
+    if (operation.size() != 4) return false;
+    static constexpr char kLike[] = "like";
+    for (size_t i = 0; i < 4; ++i) {
+        if (std::tolower(static_cast<unsigned char>(operation[i])) != kLike[i]) return false;
+    }
+    return true;
+}
+
+void appendBoundWhere(std::string& out, const BoundCondition* conditions, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        out += i == 0 ? "  where " : " and ";
+        appendIdentifier(out, conditions[i].column);
+        out += ' ';
+        out += conditions[i].operation;
+        out += ' ';
+        appendTextLiteral(out, conditions[i].value);
     }
 }
 

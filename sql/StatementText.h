@@ -30,16 +30,36 @@ void appendIdentifier(std::string& out, std::string_view name);
 // " null " when blank, otherwise as a literal; every other kind as written
 // when it is a plain number or NULL, otherwise as a literal. A value can
 // never add SQL of its own.
-void appendRowValue(std::string& out, int columnType, const std::string& value);
+void appendRowValue(std::string& out, int columnType, std::string_view value);
 
 // A value of an update: text (2) as in an insert; every other kind as written
 // when it is, without surrounding white space, a plain number or NULL,
 // otherwise as a literal; a numeric value (1, 3) that is only white space is
 // " null ".
-void appendUpdateValue(std::string& out, int columnType, const std::string& value);
+void appendUpdateValue(std::string& out, int columnType, std::string_view value);
 
 // "  where " and every condition's columnName + operation + value + connector;
 // nothing for an empty list.
 void appendWhereClause(std::string& out, const std::list<VarnelSpace::IQueryCondition>& conditions);
+
+// A cell of a row write that may be SQL NULL (value null); otherwise as
+// appendRowValue renders it.
+void appendCellValue(std::string& out, int columnType, const char* value);
+
+// True for the comparisons a bound condition may use: = != <> < <= > >= and
+// like in any letter case.
+bool isComparison(std::string_view operation);
+
+// A condition whose value is data, never SQL: the column is written as an
+// identifier and the value as a text literal, which a numeric column's
+// affinity compares as a number. The operation must pass isComparison.
+struct BoundCondition {
+    std::string_view column;
+    std::string_view operation;
+    std::string_view value;
+};
+
+// "  where " and the conditions joined with " and "; nothing for none.
+void appendBoundWhere(std::string& out, const BoundCondition* conditions, size_t count);
 
 }  // namespace vnl::sql

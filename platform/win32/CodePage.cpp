@@ -1,4 +1,5 @@
 #include "platform/CodePage.h"
+#include "platform/HostText.h"
 
 #include <windows.h>
 
@@ -138,8 +139,9 @@ std::string encodeReplacing(UINT codePage, const std::wstring& wide) {
 
 }  // namespace
 
-std::wstring toWide(const std::string& gbk) { return decodeReplacing(kGbk, gbk); }
-std::string fromWide(const std::wstring& wide) { return encodeReplacing(kGbk, wide); }
+// Host text: GBK, or UTF-8 inside a Utf8HostText scope.
+std::wstring toWide(const std::string& text) { return decodeReplacing(hostTextIsUtf8() ? CP_UTF8 : kGbk, text); }
+std::string fromWide(const std::wstring& wide) { return encodeReplacing(hostTextIsUtf8() ? CP_UTF8 : kGbk, wide); }
 std::wstring utf8ToWide(const std::string& utf8) { return decodeReplacing(CP_UTF8, utf8); }
 std::string wideToUtf8(const std::wstring& wide) { return encodeReplacing(CP_UTF8, wide); }
 

@@ -4,11 +4,12 @@
 
 namespace vnl::platform::win32 {
 
-// GBK (code page 936) text as UTF-16 for the wide-character functions, and
-// back; a character the other side cannot hold becomes '?'. Code page 936 is
-// named rather than the ANSI code page, so the result is the same whatever
-// the machine is set to.
-std::wstring toWide(const std::string& gbk);
+// The host's narrow text (GBK, code page 936, or UTF-8 inside a
+// Utf8HostText scope) as UTF-16 for the wide-character functions, and back;
+// a character the other side cannot hold becomes '?'. Code page 936 is named
+// rather than the ANSI code page, so the result is the same whatever the
+// machine is set to.
+std::wstring toWide(const std::string& text);
 std::string fromWide(const std::wstring& wide);
 
 // UTF-8 text as UTF-16 and back, with the same replacement.

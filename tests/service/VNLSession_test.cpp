@@ -77,6 +77,27 @@ TEST_F(VNLSessionTest, QueuedTextsRunJoinedInOneBatchAndArePrinted) {
     EXPECT_EQ(queryFile("data.db", "select a from T"), (vnl::test::Rows{{"1"}}));
 }
 
+// The echo switch silences every session's batches and only them: the batch
+// still runs, and switching it on again prints as before.
+TEST_F(VNLSessionTest, StatementEchoSwitchSilencesBatchesButRunsThem) {
+    StdoutCapture capture;
+    VNLService::setStatementEcho(false);
+    session->addSqlStr("CREATE TABLE T(a integer);");
+    capture.start();
+    ResultMsg silent = session->commit();
+    const std::string printedWhileOff = capture.stop();
+    VNLService::setStatementEcho(true);
+    EXPECT_EQ(printedWhileOff, "");
+    EXPECT_EQ(silent.code, 0) << silent.message;
+
+    session->addSqlStr("insert into T(a) values(1);");
+    capture.start();
+    ResultMsg echoed = session->commit();
+    EXPECT_EQ(capture.stop(), "insert into T(a) values(1);\n");
+    EXPECT_EQ(echoed.code, 0) << echoed.message;
+    EXPECT_EQ(queryFile("data.db", "select a from T"), (vnl::test::Rows{{"1"}}));
+}
+
 TEST_F(VNLSessionTest, ALargeBatchKeepsEveryTextInOrderAsItGrows) {
     // Past a megabyte the text moves to pages of its own and grows there.
     session->addSqlStr("CREATE TABLE T(a integer, b text);");
