@@ -34,8 +34,10 @@ def test_rows_come_back_as_written(pumps):
 def test_order_and_numeric_conditions(pumps):
     with pumps.query("Pump", where=[("Stages", ">=", "2")], order_by="Stages", descending=True) as rows:
         assert [row[1] for row in rows] == ["O'Brien booster", "\U0001F600 一号泵"]
-    with pumps.query("Pump", where=[("Flow", "<", 10), ("Name", "=", None)]) as rows:
+    with pumps.query("Pump", where=[("Flow", ">", 7), ("Stages", "<", "3")]) as rows:
         assert [row[0] for row in rows] == []
+    with pumps.query("Pump", where=[("Flow", ">", 7), ("Stages", "<=", "3")]) as rows:
+        assert [row[0] for row in rows] == ["1"]
     with pumps.query("Pump", where=[("Name", "like", "%\U0001F600%")]) as rows:
         assert [row[0] for row in rows] == ["2"]
 
@@ -60,6 +62,7 @@ def test_a_quoted_value_matches_itself(pumps):
 
 @pytest.mark.parametrize("call, code, named", [
     (lambda i: i.query("Pump", where=[("Name", "; DROP", "x")]), vnlservice.E_ARGUMENT, None),
+    (lambda i: i.query("Pump", where=[("Name", "=", None)]), vnlservice.E_ARGUMENT, None),
     (lambda i: i.query("Pump", where=[("Nope", "=", "x")]), vnlservice.REFUSED, "Nope"),
     (lambda i: i.query("Nowhere"), vnlservice.REFUSED, "Nowhere"),
     (lambda i: i.query("Pump", order_by="Nope"), vnlservice.REFUSED, "Nope"),
