@@ -6,8 +6,10 @@
         ...
 
 Text is str both ways (UTF-8 inside), NULL is None, rows are tuples, and a
-failed call raises VnlError(code, message). See README.md for the library's
-lookup order (VNLSERVICE_LIBRARY, this folder, the system loader).
+failed call raises VnlError(code, message). An object is used by one thread
+at a time; threads may each use their own. The library is loaded on first
+use from the file VNLSERVICE_LIBRARY names, else from this package's folder,
+else through the system loader.
 """
 
 from ._native import LIBRARY_VARIABLE, library_path
