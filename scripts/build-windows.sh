@@ -3,12 +3,14 @@
 # host, the test programs) with Debian's mingw-w64 cross compiler into
 # build/windows, and installs the host folder into build/windows/install.
 # Sets up what it needs first: the cross compiler, wine, the tools that make
-# SQLite's amalgamation, and the cached dependencies (scripts/windows-deps.sh).
+# SQLite's amalgamation, LLVM's import library tool and linker (the MSVC
+# import library and the MSVC-ABI host), and the cached dependencies
+# (scripts/windows-deps.sh).
 # Extra arguments go to the CMake configuration.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/setup.sh" --no-recommends g++-mingw-w64-x86-64-posix wine64 dpkg-dev tcl
+"$root/scripts/setup.sh" --no-recommends g++-mingw-w64-x86-64-posix wine64 dpkg-dev tcl llvm lld
 "$root/scripts/windows-deps.sh"
 build="$root/build/windows"
 "$root/scripts/build.sh" "$build" -C "$root/build/windows-deps/deps.cmake" \
