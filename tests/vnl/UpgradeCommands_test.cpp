@@ -1,6 +1,7 @@
 // vnl check, plan and upgrade, on fresh files and on an interrupted upgrade's leftovers.
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/SqliteProbe.h"
 #include "vnl/ToolFixture.h"
@@ -72,6 +73,8 @@ TEST_F(UpgradeCommands, UpgradeReportsEachStepAndTheFileThenChecksClean) {
     const Json doc = check.json();
     EXPECT_EQ(doc["version"], 2);
     EXPECT_EQ(doc["differences"], Json::array());
+    EXPECT_EQ(doc["dataChecked"], true);
+    EXPECT_EQ(doc["damage"], Json::array());
     EXPECT_EQ(queryFile("pumps.db", "SELECT count(*) FROM Pump"), (Rows{{"3"}}));
 }
 
@@ -125,21 +128,58 @@ TEST_F(UpgradeCommands, ALeftoverThatDiffersStopsPlanAndUpgradeAndChangesNothing
     EXPECT_EQ(check.exitCode, 1) << described(check);
 }
 
+// The schema can match while a table's pages are damaged: SQLite's
+// quick_check finds that, and --schema-only leaves it out.
+TEST_F(UpgradeCommands, CheckFindsDamagedDataUnlessSchemaOnly) {
+    std::filesystem::copy_file("pumps.db", "damaged.db");
+    const long long page = std::stoll(queryFile("damaged.db", "PRAGMA page_size")[0][0]);
+    const long long root = std::stoll(queryFile("damaged.db", "SELECT rootpage FROM sqlite_master WHERE name = 'Pump'")[0][0]);
+    {
+        std::fstream damage("damaged.db", std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp((root - 1) * page);
+        const std::string junk(static_cast<std::size_t>(page), '\x5a');
+        damage.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    const std::string before = fileBytes("damaged.db");
+
+    const ToolRun json = runVnl({"--json", "check", "damaged.db"});
+    EXPECT_EQ(json.exitCode, 1) << described(json);
+    const Json doc = json.json();
+    EXPECT_EQ(doc["differences"], Json::array());
+    EXPECT_EQ(doc["dataChecked"], true);
+    ASSERT_FALSE(doc["damage"].empty()) << json.out;
+    const ToolRun text = runVnl({"check", "damaged.db"});
+    EXPECT_EQ(text.exitCode, 1) << described(text);
+    EXPECT_NE(text.out.find(path("damaged.db") + inOutputCodePage(u8" matches 泵站 version 1\n") + path("damaged.db") +
+                            " is damaged: SQLite's quick_check found "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\n  " + doc["damage"][0].get<std::string>() + "\n"), std::string::npos) << text.out;
+
+    const ToolRun schemaOnly = runVnl({"check", "--schema-only", "damaged.db"});
+    EXPECT_EQ(schemaOnly.exitCode, 0) << described(schemaOnly);
+    EXPECT_EQ(schemaOnly.out, path("damaged.db") + inOutputCodePage(u8" matches 泵站 version 1 (schema only)\n"));
+    EXPECT_EQ(runVnl({"--json", "check", "--schema-only", "damaged.db"}).json()["dataChecked"], false);
+    EXPECT_EQ(fileBytes("damaged.db"), before);
+}
+
 TEST_F(UpgradeCommands, MissingVersionsFilesAndCataloguesAreReported) {
     const std::string before = fileBytes("pumps.db");
     const struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"plan", "pumps.db", "9"}, "planning the upgrade of "},
-        {{"upgrade", "pumps.db", "9"}, "planning the upgrade of "},
+        {{"plan", "pumps.db", "9"}, u8"the catalogue has no 泵站 version 9"},
+        {{"upgrade", "pumps.db", "9"}, u8"the catalogue has no 泵站 version 9"},
+        {{"upgrade", "pumps.db", "1"}, u8"is at 泵站 version 1; upgrade goes to a later version only"},
+        {{"upgrade", "pumps.db", "0"}, u8"is at 泵站 version 1; upgrade goes to a later version only"},
         {{"check", "gone.db"}, "no such file: "},
         {{"upgrade", "gone.db", "2"}, "no such file: "},
     };
     for (const auto& c : cases) {
         const ToolRun run = runVnl(c.args);
         EXPECT_EQ(run.exitCode, 1) << described(run);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << described(run);
+        EXPECT_NE(run.err.find(inOutputCodePage(c.message)), std::string::npos) << described(run);
     }
     EXPECT_EQ(fileBytes("pumps.db"), before);
     EXPECT_FALSE(std::filesystem::exists("gone.db"));
