@@ -1,5 +1,7 @@
 // vnl rows: columns, conditions, order and limit; blob cells as counts.
 
+#include <fstream>
+
 #include "support/SqliteProbe.h"
 #include "vnl/ToolFixture.h"
 
@@ -70,6 +72,36 @@ TEST_F(RowsCommand, EachCellIsShownAsStored) {
               "1   42                     [3 bytes]\n"
               "2   NULL     NULL   NULL   NULL\n"
               "3   2.5      none   many   [0 doubles]\n");
+}
+
+// A read that meets a damaged page after some rows: the rows so far, then
+// the failure; with --json still one document, which ends with the error.
+TEST_F(RowsCommand, AReadStoppedByDamageEndsWithItsError) {
+    std::string rows;
+    for (int i = 1; i <= 300; ++i) rows += "INSERT INTO T (Pad) VALUES (printf('%0200d', " + std::to_string(i) + "));";
+    execFile("long.db", "CREATE TABLE T (ID INTEGER PRIMARY KEY, Pad text);" + rows);
+    const long long page = std::stoll(queryFile("long.db", "PRAGMA page_size")[0][0]);
+    const long long pages = std::stoll(queryFile("long.db", "PRAGMA page_count")[0][0]);
+    {
+        // The last page holds the last rows.
+        std::fstream damage("long.db", std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp((pages - 1) * page);
+        const std::string junk(static_cast<std::size_t>(page), '\x5a');
+        damage.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    const ToolRun json = runVnl({"--json", "rows", "long.db", "T", "--columns", "ID"});
+    EXPECT_EQ(json.exitCode, 1) << described(json);
+    const Json doc = json.json();
+    EXPECT_GT(doc["rows"].size(), 0u);
+    EXPECT_LT(doc["rows"].size(), 300u);
+    EXPECT_EQ(doc["error"]["code"], 1) << json.out;
+    EXPECT_EQ(doc["error"]["libraryCode"], 11) << json.out;
+    EXPECT_NE(json.err.find("vnl: reading the rows of T: code 11: "), std::string::npos) << json.err;
+
+    const ToolRun text = runVnl({"rows", "long.db", "T", "--columns", "ID"});
+    EXPECT_EQ(text.exitCode, 1) << described(text);
+    EXPECT_EQ(text.out.substr(0, 11), "ID\n1\n2\n3\n4\n") << text.out;
+    EXPECT_NE(text.err.find("vnl: reading the rows of T: code 11: "), std::string::npos) << text.err;
 }
 
 TEST_F(RowsCommand, ColumnsConditionsOrderAndLimit) {
