@@ -141,10 +141,10 @@ TEST_F(RowsCommand, UnknownTablesColumnsAndOperationsAreRefused) {
         {{"rows", "pumps.db", "Pump", "--where", "Flow", ";drop", "1"}, 2, "--where: unknown operation ;drop"},
         {{"rows", "pumps.db", "Pump", "--where", "Flow", "="}, 2, "--where"},
         {{"rows", "pumps.db", "Pump", "--order", "Flow", "sideways"}, 2, "--order: the direction is asc or desc"},
-        {{"rows", "pumps.db", "Pump", "--limit", "-1"}, 2, "--limit takes a whole number 0 or more, not -1"},
-        {{"rows", "pumps.db", "Pump", "--limit", "1.5"}, 2, "--limit takes a whole number 0 or more, not 1.5"},
-        {{"rows", "pumps.db", "Pump", "--limit", "ten"}, 2, "--limit takes a whole number 0 or more, not ten"},
-        {{"rows", "pumps.db", "Pump", "--limit", ""}, 2, "--limit takes a whole number 0 or more, not "},
+        {{"rows", "pumps.db", "Pump", "--limit", "-1"}, 2, "--limit: takes a whole number 0 or more, not -1"},
+        {{"rows", "pumps.db", "Pump", "--limit", "1.5"}, 2, "--limit: takes a whole number 0 or more, not 1.5"},
+        {{"rows", "pumps.db", "Pump", "--limit", "ten"}, 2, "--limit: takes a whole number 0 or more, not ten"},
+        {{"rows", "pumps.db", "Pump", "--limit", ""}, 2, "--limit: takes a whole number 0 or more, not "},
         {{"rows", "pumps.db"}, 2, "TABLE is required"},
     };
     for (const auto& c : cases) {

@@ -27,7 +27,7 @@ long long parseLimit(const RowsArgs& args) {
     long long limit = -1;
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), limit);
     if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || limit < 0) {
-        throw Failure{kExitUsage, "--limit takes a whole number 0 or more, not " + argumentToUtf8(text)};
+        throw Failure{kExitUsage, "--limit: takes a whole number 0 or more, not " + argumentToUtf8(text)};
     }
     return limit;
 }
@@ -124,7 +124,7 @@ struct RowSelection {
 }  // namespace
 
 RowsReport runRows(Workspace& work, const RowsArgs& args, RowSink& rows) {
-    if (args.where.size() % 3 != 0) throw Failure{kExitUsage, "--where takes three values: COLUMN OP VALUE"};
+    if (args.where.size() % 3 != 0) throw Failure{kExitUsage, "--where: takes three values: COLUMN OP VALUE"};
     const long long limit = parseLimit(args);
     const FilePath path = work.path(args.file);
     const std::string tableName = argumentToUtf8(args.table);
