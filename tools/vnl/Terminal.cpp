@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/CodePage.h"
 #include "platform/PathMap.h"
 
 #ifdef _WIN32
@@ -62,13 +63,6 @@ std::FILE* streamOf(int fd) { return ::fdopen(fd, "w"); }
 
 std::string g_codeSet = "UTF-8";
 
-// Length of the UTF-8 sequence text[at..] starts, at least 1.
-size_t sequenceLength(const std::string& text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return std::min(length, text.size() - at);
-}
-
 // iconv from one code set to another; an input character that cannot be
 // converted gives '?' and is skipped (a whole sequence when from is UTF-8).
 std::string convert(const std::string& text, const char* from, const char* to) {
@@ -90,7 +84,8 @@ std::string convert(const std::string& text, const char* from, const char* to) {
         if (errno == E2BIG) continue;
         out.push_back('?');
         if (errno == EINVAL) break;
-        const size_t skip = fromUtf8 ? sequenceLength(input, static_cast<size_t>(in - input.data())) : 1;
+        const size_t length = fromUtf8 ? vnl::platform::utf8SequenceLength(input, static_cast<size_t>(in - input.data())) : 0;
+        const size_t skip = length > 0 ? length : 1;
         in += skip;
         inLeft -= skip;
     }
