@@ -1,7 +1,5 @@
 // vnl rows: columns, conditions, order and limit; blob cells as counts.
 
-#include <fstream>
-
 #include "support/SqliteProbe.h"
 #include "vnl/ToolFixture.h"
 
@@ -80,15 +78,8 @@ TEST_F(RowsCommand, AReadStoppedByDamageEndsWithItsError) {
     std::string rows;
     for (int i = 1; i <= 300; ++i) rows += "INSERT INTO T (Pad) VALUES (printf('%0200d', " + std::to_string(i) + "));";
     execFile("long.db", "CREATE TABLE T (ID INTEGER PRIMARY KEY, Pad text);" + rows);
-    const long long page = std::stoll(queryFile("long.db", "PRAGMA page_size")[0][0]);
-    const long long pages = std::stoll(queryFile("long.db", "PRAGMA page_count")[0][0]);
-    {
-        // The last page holds the last rows.
-        std::fstream damage("long.db", std::ios::in | std::ios::out | std::ios::binary);
-        damage.seekp((pages - 1) * page);
-        const std::string junk(static_cast<std::size_t>(page), '\x5a');
-        damage.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-    }
+    // The last page holds the last rows.
+    damagePage("long.db", std::stoll(queryFile("long.db", "PRAGMA page_count")[0][0]));
     const ToolRun json = runVnl({"--json", "rows", "long.db", "T", "--columns", "ID"});
     EXPECT_EQ(json.exitCode, 1) << described(json);
     const Json doc = json.json();

@@ -1,7 +1,6 @@
 // vnl check, plan and upgrade, on fresh files and on an interrupted upgrade's leftovers.
 
 #include <filesystem>
-#include <fstream>
 
 #include "support/SqliteProbe.h"
 #include "vnl/ToolFixture.h"
@@ -132,14 +131,8 @@ TEST_F(UpgradeCommands, ALeftoverThatDiffersStopsPlanAndUpgradeAndChangesNothing
 // quick_check finds that, and --schema-only leaves it out.
 TEST_F(UpgradeCommands, CheckFindsDamagedDataUnlessSchemaOnly) {
     std::filesystem::copy_file("pumps.db", "damaged.db");
-    const long long page = std::stoll(queryFile("damaged.db", "PRAGMA page_size")[0][0]);
-    const long long root = std::stoll(queryFile("damaged.db", "SELECT rootpage FROM sqlite_master WHERE name = 'Pump'")[0][0]);
-    {
-        std::fstream damage("damaged.db", std::ios::in | std::ios::out | std::ios::binary);
-        damage.seekp((root - 1) * page);
-        const std::string junk(static_cast<std::size_t>(page), '\x5a');
-        damage.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-    }
+    damagePage("damaged.db",
+               std::stoll(queryFile("damaged.db", "SELECT rootpage FROM sqlite_master WHERE name = 'Pump'")[0][0]));
     const std::string before = fileBytes("damaged.db");
 
     const ToolRun json = runVnl({"--json", "check", "damaged.db"});
