@@ -31,6 +31,7 @@ constexpr int ColumnMissing = 2;
 constexpr int TypeDiffers = 3;
 constexpr int ExtraTable = 4;   // a table the version lacks
 constexpr int ExtraColumn = 5;  // a column the version lacks
+constexpr int ManyInformationRows = 6;  // the information table holds more than one row
 }  // namespace SchemaDifferenceKind
 
 // IVersionChange::kind.

@@ -127,6 +127,19 @@ TEST_F(UpgradeCommands, ALeftoverThatDiffersStopsPlanAndUpgradeAndChangesNothing
     EXPECT_EQ(check.exitCode, 1) << described(check);
 }
 
+// A copy of the information row leaves in doubt which version the file
+// records: the check names it, and the upgrade refuses.
+TEST_F(UpgradeCommands, CheckNamesASecondInformationRow) {
+    execFile("pumps.db", "INSERT INTO T_I_EntityModelInstanceInfo (name, version) "
+                         "SELECT name, version FROM T_I_EntityModelInstanceInfo");
+    const ToolRun run = runVnl({"check", "pumps.db"});
+    EXPECT_EQ(run.exitCode, 1) << described(run);
+    EXPECT_NE(run.out.find("  more than one information row  T_I_EntityModelInstanceInfo          1         2\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(runVnl({"upgrade", "pumps.db", "2"}).exitCode, 1);
+}
+
 // The schema can match while a table's pages are damaged: SQLite's
 // quick_check finds that, and --schema-only leaves it out.
 TEST_F(UpgradeCommands, CheckFindsDamagedDataUnlessSchemaOnly) {

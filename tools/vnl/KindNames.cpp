@@ -43,6 +43,7 @@ std::string differenceName(int kind) {
         case difference::TypeDiffers: return "declared type differs";
         case difference::ExtraTable: return "table the version lacks";
         case difference::ExtraColumn: return "column the version lacks";
+        case difference::ManyInformationRows: return "more than one information row";
         default: return unnamed("difference", kind);
     }
 }
