@@ -1,5 +1,7 @@
 #include "instance/FileSchema.h"
 
+#include "VarnelSpace/InstanceDataManager.h"
+#include "sql/NoSession.h"
 #include "sql/Query.h"
 
 namespace vnl::instance {
@@ -75,3 +77,24 @@ bool isSqliteTable(const std::string& name) {
 bool isIdColumn(const std::string& name) { return sameSqlName(name, "ID"); }
 
 }  // namespace vnl::instance
+
+namespace VarnelSpace {
+
+ResultMsg InstanceDataManager::getFileSchema(std::list<IFileTable>& tables) {
+    if (_pSession == nullptr) return vnl::sql::noSession(1);
+    std::vector<vnl::instance::FileTable> file;
+    ResultMsg result = vnl::instance::readFileSchema(_pSession, file);
+    if (result.code != 0) return result;
+    for (const vnl::instance::FileTable& table : file) {
+        IFileTable shown;
+        shown.name = table.name;
+        for (const vnl::instance::FileColumn& column : table.columns) {
+            shown.columns.push_back(
+                IFileColumn{column.position, column.name, column.declaredType, column.primaryKey ? 1 : 0});
+        }
+        tables.push_back(std::move(shown));
+    }
+    return result;
+}
+
+}  // namespace VarnelSpace

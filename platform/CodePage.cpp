@@ -32,6 +32,13 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t pos) {
     return length;
 }
 
+bool isAscii(const std::string& text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 bool isUtf8(const std::string& text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t length = utf8SequenceLength(text, pos);

@@ -10,6 +10,9 @@ namespace vnl::platform {
 std::string gbkToUtf8(const std::string& text);
 std::string utf8ToGbk(const std::string& text);
 
+// True when text holds no byte above 0x7F: the same in GBK, UTF-8 and ASCII.
+bool isAscii(const std::string& text);
+
 // True when text is well-formed UTF-8 (plain ASCII included).
 bool isUtf8(const std::string& text);
 

@@ -2,17 +2,20 @@
 
 // The column kind codes (DataType) of catalogue columns and row cells, by
 // name. Records crossing the public interface keep the int codes; the
-// library names them with this enum wherever it decides by kind.
+// library names them with this enum wherever it decides by kind. The values
+// are the public constants of VarnelSpace/KindCodes.h.
+
+#include "VarnelSpace/KindCodes.h"
 
 namespace vnl::sql {
 
 enum class ColumnKind : int {
-    Integer = 1,
-    Text = 2,
-    Real = 3,
-    BlobOfKind4 = 4,  // 4 and 5: kinds an instance database stores as blobs
-    BlobOfKind5 = 5,
-    Blob = 6,  // an array of doubles
+    Integer = VarnelSpace::ColumnKindCode::Integer,
+    Text = VarnelSpace::ColumnKindCode::Text,
+    Real = VarnelSpace::ColumnKindCode::Real,
+    BlobOfKind4 = VarnelSpace::ColumnKindCode::BlobOfKind4,
+    BlobOfKind5 = VarnelSpace::ColumnKindCode::BlobOfKind5,
+    Blob = VarnelSpace::ColumnKindCode::Blob,
 };
 
 // The kind of a record's code; codes outside the list (-1: no kind) stay as they are.

@@ -174,3 +174,21 @@ struct IVersionChange {
 };
 
 }  // namespace VarnelSpace
+
+namespace VarnelSpace {
+
+// One column of a table of an instance file, as SQLite records it.
+struct IFileColumn {
+    int position = 0;          // from 0, in the order of the table's definition
+    std::string name;          // as stored
+    std::string declaredType;  // as the CREATE TABLE or ALTER TABLE wrote it; empty when none
+    int isPrimaryKey = 0;
+};
+
+// One table of an instance file with its columns, as SQLite records it.
+struct IFileTable {
+    std::string name;  // as stored
+    std::list<IFileColumn> columns;
+};
+
+}  // namespace VarnelSpace

@@ -7,6 +7,7 @@
 #include "FileHelper.h"
 #include "FolderHelper.h"
 #include "InstanceDataManager.h"
+#include "KindCodes.h"
 #include "LogManager.h"
 #include "MetaDataManager.h"
 #include "Records.h"

@@ -112,13 +112,6 @@ private:
     iconv_t _cd;
 };
 
-bool isAscii(const std::string& text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 // Characters whose conversion iconv does, gathered into one run and handed
 // over at once. The run holds whole characters only, so that where iconv
 // stops on one it cannot convert, that character (of the length pieceLength

@@ -12,13 +12,6 @@ namespace {
 constexpr UINT kGbk = 936;
 constexpr char kReplacement = '?';
 
-bool isAscii(const std::string& text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 // Strict conversion of bytes[0, length) to UTF-16; false when any byte
 // cannot be decoded.
 bool decodeStrict(UINT codePage, const char* bytes, int length, std::wstring& wide) {
@@ -144,6 +137,8 @@ std::wstring toWide(const std::string& text) { return decodeReplacing(hostTextIs
 std::string fromWide(const std::wstring& wide) { return encodeReplacing(hostTextIsUtf8() ? CP_UTF8 : kGbk, wide); }
 std::wstring utf8ToWide(const std::string& utf8) { return decodeReplacing(CP_UTF8, utf8); }
 std::string wideToUtf8(const std::wstring& wide) { return encodeReplacing(CP_UTF8, wide); }
+std::wstring codePageToWide(unsigned codePage, const std::string& text) { return decodeReplacing(codePage, text); }
+std::string wideToCodePage(unsigned codePage, const std::wstring& wide) { return encodeReplacing(codePage, wide); }
 
 }  // namespace win32
 

@@ -16,4 +16,10 @@ std::string fromWide(const std::wstring& wide);
 std::wstring utf8ToWide(const std::string& utf8);
 std::string wideToUtf8(const std::wstring& wide);
 
+// Text of any code page (a Windows code page number) as UTF-16 and back,
+// with the same replacement: what the command-line tool writes in the
+// console's or the ANSI code page.
+std::wstring codePageToWide(unsigned codePage, const std::string& text);
+std::string wideToCodePage(unsigned codePage, const std::wstring& wide);
+
 }  // namespace vnl::platform::win32

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <VarnelSpace/Version.h>
+
+#include "support/SqliteProbe.h"
 #include "vnl/ToolFixture.h"
 
 namespace vnl::test {
@@ -93,17 +96,78 @@ TEST_F(CatalogueCommands, BadArgumentsGetAMessageAndTheirExitCode) {
         {{}, 2, "no command given"},
         {{"tables", u8"泵站"}, 2, "VERSION is required"},
         {{"tables", u8"泵站", "one"}, 2, "VERSION"},
-        {{"--json"}, 2, "no command given"},
         {{"tables", u8"泵站", "7"}, 1, u8"the catalogue has no 泵站 version 7"},
         {{"tables", u8"水厂", "1"}, 1, u8"the catalogue has no 水厂 version 1"},
         {{"--catalogue", "other.vnl", "models"}, 2, "reads its catalogue as VNLConfig.vnl"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runVnl(c.args);
-        EXPECT_EQ(run.exitCode, c.exitCode) << described(run);
-        EXPECT_NE(run.err.find(inOutputCodePage(c.message)), std::string::npos) << described(run);
+        for (const bool json : {false, true}) {
+            std::vector<std::string> args = c.args;
+            if (json) args.insert(args.begin(), "--json");
+            const ToolRun run = runVnl(args);
+            EXPECT_EQ(run.exitCode, c.exitCode) << described(run);
+            EXPECT_NE(run.err.find(inOutputCodePage(c.message)), std::string::npos) << described(run);
+            if (!json) {
+                EXPECT_EQ(run.out, "") << described(run);
+                continue;
+            }
+            // With --json the failure is one document on standard output as well.
+            const auto doc = run.json();
+            EXPECT_EQ(doc["error"]["code"], c.exitCode) << run.out;
+            EXPECT_NE(doc["error"]["message"].get<std::string>().find(c.message), std::string::npos) << run.out;
+        }
+    }
+}
+
+TEST_F(CatalogueCommands, HelpCommandIsTheCommandsOwnHelp) {
+    const ToolRun help = runVnl({"help", "rows"});
+    EXPECT_EQ(help.exitCode, 0) << described(help);
+    EXPECT_EQ(help.out, runVnl({"rows", "--help"}).out);
+    EXPECT_NE(help.out.find("NULL shows as NULL (null with --json)"), std::string::npos) << help.out;
+    EXPECT_EQ(runVnl({"help"}).out, runVnl({"--help"}).out);
+    const ToolRun unknown = runVnl({"help", "frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2) << described(unknown);
+    EXPECT_NE(unknown.err.find("unknown command: frobnicate"), std::string::npos) << described(unknown);
+}
+
+TEST_F(CatalogueCommands, VersionNamesTheLibraryAndSqliteAndTouchesNoFile) {
+    execFile("probe.db", "");
+    const std::string sqlite = queryFile("probe.db", "select sqlite_version()")[0][0];
+    std::filesystem::create_directory("empty");
+    const ToolRun text = runVnl({"--version"}, path("empty"));
+    ASSERT_EQ(text.exitCode, 0) << described(text);
+    EXPECT_EQ(text.out, std::string("VNLService ") + VNL_VERSION_STRING + "\nSQLite " + sqlite + "\n");
+    const ToolRun json = runVnl({"--json", "--version"}, path("empty"));
+    ASSERT_EQ(json.exitCode, 0) << described(json);
+    EXPECT_EQ(json.json(), (nlohmann::ordered_json{{"library", VNL_VERSION_STRING}, {"sqlite", sqlite}}));
+    EXPECT_TRUE(std::filesystem::is_empty("empty"));
+}
+
+// Two catalogue rows for one model version, as a hand edit or an older tool
+// leaves them: every command that names the version refuses.
+TEST_F(CatalogueCommands, AnAmbiguousVersionIsRefusedWithBothIds) {
+    makeInstance(1, "pumps.db");
+    addVersion2();
+    execFile("VNLConfig.vnl", "INSERT INTO T_M_EntityModel (Name, Version, Type, Description, isVersionLocked, "
+                              "isDeleted, isReleased, DisplayName) SELECT Name, Version, Type, Description, "
+                              "isVersionLocked, isDeleted, isReleased, DisplayName FROM T_M_EntityModel WHERE ID = 1");
+    const std::string before = fileBytes("pumps.db");
+    const std::vector<std::vector<std::string>> commands = {
+        {"tables", u8"泵站", "1"},  {"diff", u8"泵站", "1", "2"}, {"diff", u8"泵站", "2", "1"},
+        {"create", u8"泵站", "1", "new.db"}, {"check", "pumps.db"}, {"plan", "pumps.db", "2"},
+        {"upgrade", "pumps.db", "2"},
+    };
+    for (const auto& args : commands) {
+        const ToolRun run = runVnl(args);
+        EXPECT_EQ(run.exitCode, 1) << described(run);
+        EXPECT_NE(run.err.find(inOutputCodePage(u8"the catalogue is ambiguous: 泵站 version 1 has 2 rows, ids 1 and 3")),
+                  std::string::npos)
+            << described(run);
         EXPECT_EQ(run.out, "") << described(run);
     }
+    EXPECT_EQ(runVnl({"tables", u8"泵站", "2"}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists("new.db"));
+    EXPECT_EQ(fileBytes("pumps.db"), before);
 }
 
 TEST_F(CatalogueCommands, EveryCommandExplainsItselfWithAnExample) {

@@ -48,6 +48,7 @@ TEST_F(InstanceCommands, InfoGivesTheInformationRowAndEachTableWithItsRows) {
     EXPECT_EQ(doc["info"]["version"], 1);
     EXPECT_EQ(doc["info"]["checkCode"], u8"待确定加密方案");
     EXPECT_EQ(doc["info"]["location"], "pumps.db");
+    EXPECT_EQ(doc["info"]["encrypted"], false);
     EXPECT_EQ(doc["tables"], (nlohmann::ordered_json{{{"name", "Pump"}, {"rows", 3}}, {{"name", u8"站"}, {"rows", 1}}}));
 
     const ToolRun human = runVnl({"info", "pumps.db"});
@@ -93,6 +94,48 @@ TEST_F(InstanceCommands, BadFilesAreReportedWithTheLibrarysCode) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists("missing.db"));
+}
+
+// On Linux the library maps a backslash to a separator and a leading drive
+// to the root: the tool looks where the library will open, never beside it.
+TEST_F(InstanceCommands, PathsAreMappedAsTheLibraryMapsThem) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a backslash is a separator on Windows already";
+#else
+    std::filesystem::create_directory("sub");
+    makeInstance(1, "sub/pumps.db");
+    const ToolRun info = runVnl({"--json", "info", "sub\\pumps.db"});
+    ASSERT_EQ(info.exitCode, 0) << described(info);
+    EXPECT_EQ(info.json()["file"], path("sub/pumps.db"));
+    const ToolRun created = runVnl({"create", u8"泵站", "1", "sub\\made.db"});
+    ASSERT_EQ(created.exitCode, 0) << described(created);
+    EXPECT_TRUE(std::filesystem::exists("sub/made.db"));
+    EXPECT_EQ(runVnl({"create", u8"泵站", "1", "sub\\made.db"}).exitCode, 1);
+
+    // A file whose own name holds the backslash is not what the library
+    // opens, and the file the library would open is not made.
+    std::filesystem::copy_file("sub/pumps.db", "odd\\name.db");
+    for (const std::string command : {"info", "check", "rows"}) {
+        std::vector<std::string> args{command, "odd\\name.db"};
+        if (command == "rows") args.push_back("Pump");
+        const ToolRun run = runVnl(args);
+        EXPECT_EQ(run.exitCode, 1) << described(run);
+        EXPECT_NE(run.err.find("no such file: " + path("odd/name.db")), std::string::npos) << described(run);
+    }
+    EXPECT_FALSE(std::filesystem::exists("odd"));
+    // A share has no form here: refused, never taken for a local folder.
+    for (const std::string share : {"\\\\server\\share\\pumps.db", "//server/share/pumps.db"}) {
+        const ToolRun run = runVnl({"info", share});
+        EXPECT_EQ(run.exitCode, 1) << described(run);
+        EXPECT_NE(run.err.find(share + " names a network share or a device, which the library does not open here"),
+                  std::string::npos)
+            << described(run);
+    }
+    // A drive names the root.
+    const ToolRun drive = runVnl({"--json", "info", "C:" + path("sub/pumps.db")});
+    ASSERT_EQ(drive.exitCode, 0) << described(drive);
+    EXPECT_EQ(drive.json()["file"], path("sub/pumps.db"));
+#endif
 }
 
 TEST_F(InstanceCommands, ReadingAFileChangesNothingInIt) {

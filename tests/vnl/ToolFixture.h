@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/CatalogueBuilder.h"
 #include "support/InstanceRecords.h"
+#include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
 #include "support/TestDirectory.h"
 #include "vnl/ToolRun.h"
@@ -107,6 +109,16 @@ protected:
     int pumpId = 0;
     int stationId = 0;
 };
+
+// Overwrites page number page (from 1) of the SQLite file with junk: the
+// damage that SQLite finds only when it reads that page.
+inline void damagePage(const std::string& file, long long page) {
+    const long long size = std::stoll(queryFile(file, "PRAGMA page_size")[0][0]);
+    std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
+    damage.seekp((page - 1) * size);
+    const std::string junk(static_cast<std::size_t>(size), '\x5a');
+    damage.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
 
 // The exit code and what went to standard error, for failure messages.
 inline std::string described(const ToolRun& run) {

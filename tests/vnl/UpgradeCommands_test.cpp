@@ -72,6 +72,8 @@ TEST_F(UpgradeCommands, UpgradeReportsEachStepAndTheFileThenChecksClean) {
     const Json doc = check.json();
     EXPECT_EQ(doc["version"], 2);
     EXPECT_EQ(doc["differences"], Json::array());
+    EXPECT_EQ(doc["dataChecked"], true);
+    EXPECT_EQ(doc["damage"], Json::array());
     EXPECT_EQ(queryFile("pumps.db", "SELECT count(*) FROM Pump"), (Rows{{"3"}}));
 }
 
@@ -125,21 +127,65 @@ TEST_F(UpgradeCommands, ALeftoverThatDiffersStopsPlanAndUpgradeAndChangesNothing
     EXPECT_EQ(check.exitCode, 1) << described(check);
 }
 
+// A copy of the information row leaves in doubt which version the file
+// records: the check names it, and the upgrade refuses.
+TEST_F(UpgradeCommands, CheckNamesASecondInformationRow) {
+    execFile("pumps.db", "INSERT INTO T_I_EntityModelInstanceInfo (name, version) "
+                         "SELECT name, version FROM T_I_EntityModelInstanceInfo");
+    const ToolRun run = runVnl({"check", "pumps.db"});
+    EXPECT_EQ(run.exitCode, 1) << described(run);
+    EXPECT_NE(run.out.find("  more than one information row  T_I_EntityModelInstanceInfo          1         2\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(runVnl({"upgrade", "pumps.db", "2"}).exitCode, 1);
+}
+
+// The schema can match while a table's pages are damaged: SQLite's
+// quick_check finds that, and --schema-only leaves it out.
+TEST_F(UpgradeCommands, CheckFindsDamagedDataUnlessSchemaOnly) {
+    std::filesystem::copy_file("pumps.db", "damaged.db");
+    damagePage("damaged.db",
+               std::stoll(queryFile("damaged.db", "SELECT rootpage FROM sqlite_master WHERE name = 'Pump'")[0][0]));
+    const std::string before = fileBytes("damaged.db");
+
+    const ToolRun json = runVnl({"--json", "check", "damaged.db"});
+    EXPECT_EQ(json.exitCode, 1) << described(json);
+    const Json doc = json.json();
+    EXPECT_EQ(doc["differences"], Json::array());
+    EXPECT_EQ(doc["dataChecked"], true);
+    ASSERT_FALSE(doc["damage"].empty()) << json.out;
+    const ToolRun text = runVnl({"check", "damaged.db"});
+    EXPECT_EQ(text.exitCode, 1) << described(text);
+    EXPECT_NE(text.out.find(path("damaged.db") + inOutputCodePage(u8" matches 泵站 version 1\n") + path("damaged.db") +
+                            " is damaged: SQLite's quick_check found "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\n  " + doc["damage"][0].get<std::string>() + "\n"), std::string::npos) << text.out;
+
+    const ToolRun schemaOnly = runVnl({"check", "--schema-only", "damaged.db"});
+    EXPECT_EQ(schemaOnly.exitCode, 0) << described(schemaOnly);
+    EXPECT_EQ(schemaOnly.out, path("damaged.db") + inOutputCodePage(u8" matches 泵站 version 1 (schema only)\n"));
+    EXPECT_EQ(runVnl({"--json", "check", "--schema-only", "damaged.db"}).json()["dataChecked"], false);
+    EXPECT_EQ(fileBytes("damaged.db"), before);
+}
+
 TEST_F(UpgradeCommands, MissingVersionsFilesAndCataloguesAreReported) {
     const std::string before = fileBytes("pumps.db");
     const struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"plan", "pumps.db", "9"}, "planning the upgrade of "},
-        {{"upgrade", "pumps.db", "9"}, "planning the upgrade of "},
+        {{"plan", "pumps.db", "9"}, u8"the catalogue has no 泵站 version 9"},
+        {{"upgrade", "pumps.db", "9"}, u8"the catalogue has no 泵站 version 9"},
+        {{"upgrade", "pumps.db", "1"}, u8"is at 泵站 version 1; upgrade goes to a later version only"},
+        {{"upgrade", "pumps.db", "0"}, u8"is at 泵站 version 1; upgrade goes to a later version only"},
         {{"check", "gone.db"}, "no such file: "},
         {{"upgrade", "gone.db", "2"}, "no such file: "},
     };
     for (const auto& c : cases) {
         const ToolRun run = runVnl(c.args);
         EXPECT_EQ(run.exitCode, 1) << described(run);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << described(run);
+        EXPECT_NE(run.err.find(inOutputCodePage(c.message)), std::string::npos) << described(run);
     }
     EXPECT_EQ(fileBytes("pumps.db"), before);
     EXPECT_FALSE(std::filesystem::exists("gone.db"));

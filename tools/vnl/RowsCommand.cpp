@@ -1,82 +1,111 @@
 // rows: the rows of one table of an instance file, read one at a time
-// through the row reader; blob cells are read by row ID for their count of doubles.
+// through the row reader, each cell by its storage class; blob cells of the
+// library's blob columns are read by row ID for their count of doubles.
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "Commands.h"
-#include "FileSchema.h"
-#include "RowPrinter.h"
+#include "InstanceFile.h"
 #include "Terminal.h"
 #include "Text.h"
 
 namespace vnl::tool {
 namespace {
 
+using VarnelSpace::IFileColumn;
 using VarnelSpace::IQueryCondition;
 using VarnelSpace::ITableData;
 
 const std::set<std::string> kOperations = {"=", "!=", "<>", "<", "<=", ">", ">=", "like"};
 
-bool sameName(const std::string& a, const std::string& b) {
-    return VarnelSpace::StringHelper::strToUpper(a) == VarnelSpace::StringHelper::strToUpper(b);
+// The --limit given, or -1 for none.
+long long parseLimit(const RowsArgs& args) {
+    if (!args.limitGiven) return -1;
+    const std::string& text = args.limit;
+    long long limit = -1;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), limit);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || limit < 0) {
+        throw Failure{kExitUsage, "--limit: takes a whole number 0 or more, not " + argumentToUtf8(text)};
+    }
+    return limit;
 }
 
-const FileColumn& findColumn(const std::vector<FileColumn>& columns, const std::string& name,
-                             const std::string& table) {
-    for (const FileColumn& c : columns) {
-        if (c.name == name) return c;
-    }
-    for (const FileColumn& c : columns) {
-        if (sameName(c.name, name)) return c;
-    }
-    throw Failure{kExitFailed, "table " + shown(table) + " has no column " + name};
+const IFileColumn& requireColumn(const VarnelSpace::IFileTable& table, const std::string& name) {
+    const IFileColumn* column = findColumn(table, name);
+    if (column == nullptr) throw Failure{kExitFailed, "table " + shown(table.name) + " has no column " + name};
+    return *column;
+}
+
+// A column the library made for blobs of doubles ("BLOB", "blob").
+bool isBlobColumn(const IFileColumn& column) {
+    std::string declared = column.declaredType;
+    VarnelSpace::StringHelper::TrimSpace(declared);
+    return sameSqlName(declared, "blob");
 }
 
 // One condition. The value is always a text literal: SQLite compares it as
 // a number with a column that holds numbers.
-IQueryCondition condition(const FileColumn& column, const std::string& operation, const std::string& value) {
-    std::string op = VarnelSpace::StringHelper::strToLower(operation);
+IQueryCondition condition(const IFileColumn& column, const std::string& operation, const std::string& value) {
+    const std::string op = VarnelSpace::StringHelper::strToLower(operation);
     if (kOperations.count(op) == 0) {
         throw Failure{kExitUsage, "--where: unknown operation " + operation + " (use = != <> < <= > >= like)"};
     }
     return IQueryCondition{quotedName(column.name), " " + op + " ", textLiteral(value), ""};
 }
 
-// The SELECT of a rows command: scalar cells come from the query, read as
-// text so that NULL stays apart from 0; blob cells are read by row ID, which
-// the query selects too.
-struct RowSelection {
-    RowSelection(const std::vector<FileColumn>& all, const std::vector<FileColumn>& shownColumns,
-                 const RowsOptions& options, const std::string& table)
-        : cellOf(shownColumns.size(), -1) {
-        for (std::size_t i = 0; i < shownColumns.size(); ++i) {
-            if (shownColumns[i].kind == 6) continue;
-            cellOf[i] = static_cast<int>(selected.size());
-            selected.push_back(selectedColumn(quotedName(shownColumns[i].name), 2));
-        }
-        const bool anyBlob = std::any_of(shownColumns.begin(), shownColumns.end(),
-                                         [](const FileColumn& c) { return c.kind == 6; });
-        const bool hasId = std::any_of(all.begin(), all.end(), [](const FileColumn& c) { return sameName(c.name, "ID"); });
-        if (anyBlob && hasId) {
-            idCell = static_cast<int>(selected.size());
-            selected.push_back(selectedColumn("ID", 2));
-        }
-        if (selected.empty()) selected.push_back(selectedColumn("1", 2));
+// A cell's storage class and value in one text: a letter, then the value
+// (a blob's length), so that NULL, an empty text and a number stay apart.
+std::string taggedCell(const std::string& column) {
+    return "case typeof(" + column + ") when 'null' then 'n' when 'integer' then 'i' || " + column +
+           " when 'real' then 'r' || " + column + " when 'blob' then 'b' || length(" + column + ") else 't' || " +
+           column + " end";
+}
 
-        for (std::size_t i = 0; i + 2 < options.where.size(); i += 3) {
-            const FileColumn& column = findColumn(all, argumentToUtf8(options.where[i]), table);
-            conditions.push_back(condition(column, options.where[i + 1], argumentToUtf8(options.where[i + 2])));
+Cell cellOf(const std::string& tagged) {
+    Cell cell;
+    const char tag = tagged.empty() ? 'n' : tagged[0];
+    const std::string value = tagged.empty() ? "" : tagged.substr(1);
+    switch (tag) {
+        case 'i': cell.storage = Cell::Storage::Integer; cell.text = value; break;
+        case 'r': cell.storage = Cell::Storage::Real; cell.text = value; break;
+        case 't': cell.storage = Cell::Storage::Text; cell.text = value; break;
+        case 'b': cell.storage = Cell::Storage::Blob; cell.bytes = std::stoll(value); break;
+        default: cell.storage = Cell::Storage::Null; break;
+    }
+    return cell;
+}
+
+// The SELECT of a rows command: one tagged cell per shown column, and the
+// row ID when a blob column is shown.
+struct RowSelection {
+    RowSelection(const VarnelSpace::IFileTable& table, const std::list<IFileColumn>& shownColumns,
+                 const RowsArgs& args) {
+        for (const IFileColumn& column : shownColumns) {
+            selected.push_back(selectedColumn(taggedCell(quotedName(column.name)), VarnelSpace::ColumnKindCode::Text));
+        }
+        const IFileColumn* id = findColumn(table, "ID");
+        const bool anyBlob = std::any_of(shownColumns.begin(), shownColumns.end(), isBlobColumn);
+        if (anyBlob && id != nullptr) {
+            idCell = static_cast<int>(selected.size());
+            selected.push_back(selectedColumn(quotedName(id->name), VarnelSpace::ColumnKindCode::Text));
+        }
+        if (selected.empty()) selected.push_back(selectedColumn("1", VarnelSpace::ColumnKindCode::Text));
+
+        for (std::size_t i = 0; i + 2 < args.where.size(); i += 3) {
+            const IFileColumn& column = requireColumn(table, argumentToUtf8(args.where[i]));
+            conditions.push_back(condition(column, args.where[i + 1], argumentToUtf8(args.where[i + 2])));
         }
         for (auto c = conditions.begin(); c != conditions.end(); ++c) {
             if (std::next(c) != conditions.end()) c->connector = " and ";
         }
-        if (!options.order.empty()) {
-            const FileColumn& column = findColumn(all, argumentToUtf8(options.order[0]), table);
+        if (!args.order.empty()) {
+            const IFileColumn& column = requireColumn(table, argumentToUtf8(args.order[0]));
             const std::string direction =
-                options.order.size() > 1 ? VarnelSpace::StringHelper::strToLower(options.order[1]) : "asc";
+                args.order.size() > 1 ? VarnelSpace::StringHelper::strToLower(args.order[1]) : "asc";
             if (direction != "asc" && direction != "desc") {
-                throw Failure{kExitUsage, "--order: the direction is asc or desc, not " + options.order[1]};
+                throw Failure{kExitUsage, "--order: the direction is asc or desc, not " + args.order[1]};
             }
             order = VarnelSpace::IOrderClause{direction, quotedName(column.name)};
             ordered = true;
@@ -86,8 +115,7 @@ struct RowSelection {
     VarnelSpace::IOrderClause* ordering() { return ordered ? &order : nullptr; }
 
     std::vector<VarnelSpace::MNormalColumn> selected;
-    std::vector<int> cellOf;  // per shown column: its entry in selected, -1 for blobs
-    int idCell = -1;          // entry of the row ID, -1 when not selected
+    int idCell = -1;  // entry of the row ID, -1 when not selected
     std::list<IQueryCondition> conditions;
     VarnelSpace::IOrderClause order;
     bool ordered = false;
@@ -95,52 +123,53 @@ struct RowSelection {
 
 }  // namespace
 
-int runRows(Workspace& work, const RowsOptions& options) {
-    if (options.where.size() % 3 != 0) throw Failure{kExitUsage, "--where takes three values: COLUMN OP VALUE"};
-    const FilePath path = work.path(options.file);
-    const std::string table = argumentToUtf8(options.table);
+RowsReport runRows(Workspace& work, const RowsArgs& args, RowSink& rows) {
+    if (args.where.size() % 3 != 0) throw Failure{kExitUsage, "--where: takes three values: COLUMN OP VALUE"};
+    const long long limit = parseLimit(args);
+    const FilePath path = work.path(args.file);
+    const std::string tableName = argumentToUtf8(args.table);
     auto session = work.openFile(path);
-    VarnelSpace::InstanceDataManager file(session.get(), 0);
-    if (!hasTable(file, table, path.shown)) throw Failure{kExitFailed, path.shown + " has no table " + table};
-    const std::vector<FileColumn> all = tableColumns(file, table);
+    VarnelSpace::InstanceDataManager file(session.get(), VarnelSpace::CacheMode::OnDemand);
+    const auto tables = fileTables(file, path);
+    const VarnelSpace::IFileTable* table = findTable(tables, tableName);
+    if (table == nullptr) throw Failure{kExitFailed, path.shown + " has no table " + tableName};
 
-    std::vector<FileColumn> shownColumns;
-    if (options.columns.empty()) {
-        shownColumns = all;
+    RowsHeading heading{path.shown, table->name, {}};
+    if (args.columns.empty()) {
+        heading.columns = table->columns;
     } else {
-        for (const std::string& name : options.columns) shownColumns.push_back(findColumn(all, argumentToUtf8(name), table));
+        for (const std::string& name : args.columns) heading.columns.push_back(requireColumn(*table, argumentToUtf8(name)));
     }
+    const std::vector<IFileColumn> shownColumns(heading.columns.begin(), heading.columns.end());
+    RowSelection query(*table, heading.columns, args);
 
-    RowSelection query(all, shownColumns, options, table);
-    RowPrinter printer(work.out(), path.shown, table, shownColumns);
-    long long count = 0;
+    rows.begin(heading);
+    RowsReport report;
     const auto onRow = [&](const ITableData& row) {
-        std::vector<RowCell> cells(shownColumns.size());
+        std::vector<Cell> cells;
         for (std::size_t i = 0; i < shownColumns.size(); ++i) {
-            if (shownColumns[i].kind != 6) {
-                cells[i].text = row.columnValues[query.cellOf[i]];
-                continue;
+            Cell cell = cellOf(row.columnValues[i]);
+            if (cell.storage == Cell::Storage::Blob && query.idCell >= 0 && isBlobColumn(shownColumns[i])) {
+                double* values = nullptr;
+                int doubles = 0;
+                const int id = VarnelSpace::StringHelper::string2int(row.columnValues[query.idCell]);
+                if (file.getIBlobTableData(table->name, shownColumns[i].name, id, values, doubles).code == 0) {
+                    cell.doubles = doubles;
+                }
+                delete[] values;
             }
-            cells[i].doubles = -1;
-            if (query.idCell < 0) continue;
-            double* values = nullptr;
-            int doubles = 0;
-            const int id = VarnelSpace::StringHelper::string2int(row.columnValues[query.idCell]);
-            if (file.getIBlobTableData(table, shownColumns[i].name, id, values, doubles).code == 0) {
-                cells[i].doubles = doubles;
-            }
-            delete[] values;
+            cells.push_back(std::move(cell));
         }
-        printer.add(cells);
-        return options.limit < 0 || ++count < options.limit;
+        rows.add(cells);
+        ++report.rows;
+        return limit < 0 || report.rows < limit;
     };
-    const VarnelSpace::ResultMsg read = options.limit == 0 ? VarnelSpace::ResultMsg{}
-                                        : file.forEachITableData(quotedName(table), query.selected, query.conditions,
-                                                                 query.ordering(), onRow);
-
-    printer.finish();
-    require("reading the rows of " + table, read);
-    return kExitOk;
+    if (limit != 0) {
+        const VarnelSpace::ResultMsg read = file.forEachITableData(quotedName(table->name), query.selected,
+                                                                   query.conditions, query.ordering(), onRow);
+        if (read.code != 0) report.stopped = libraryFailure("reading the rows of " + shown(table->name), read);
+    }
+    return report;
 }
 
 }  // namespace vnl::tool

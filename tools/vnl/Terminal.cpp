@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <iostream>
-#include <thread>
+
+#include "platform/CodePage.h"
+#include "platform/PathMap.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -12,6 +14,8 @@
 #include <windows.h>
 
 #include <shellapi.h>
+
+#include "platform/win32/Wide.h"
 #else
 #include <fcntl.h>
 #include <iconv.h>
@@ -32,28 +36,20 @@ int dupFd(int fd) { return _dup(fd); }
 int dup2Fd(int from, int to) { return _dup2(from, to); }
 int closeFd(int fd) { return _close(fd); }
 int openNull() { return _open(kNullDevice, _O_WRONLY | _O_BINARY); }
-bool makePipe(int fds[2]) { return _pipe(fds, 65536, _O_BINARY) == 0; }
-long readFd(int fd, char* buffer, unsigned size) { return _read(fd, buffer, size); }
 std::FILE* streamOf(int fd) { return _fdopen(fd, "wb"); }
 
 UINT g_outputCodePage = CP_UTF8;
 
-// UTF-16 text in a code page; what it cannot hold becomes '?'.
-std::string fromUtf16(const wchar_t* utf16, int length, UINT to) {
-    const char* replacement = to == CP_UTF8 ? nullptr : "?";
-    const int bytes = WideCharToMultiByte(to, 0, utf16, length, nullptr, 0, replacement, nullptr);
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(to, 0, utf16, length, out.data(), bytes, replacement, nullptr);
-    return out;
+// Between UTF-8 and the output code page through UTF-16, by the library's
+// own conversion: what the code page cannot hold becomes '?'.
+std::string toOutputCodePage(const std::string& utf8) {
+    if (g_outputCodePage == CP_UTF8) return utf8;
+    return vnl::platform::win32::wideToCodePage(g_outputCodePage, vnl::platform::win32::utf8ToWide(utf8));
 }
 
-std::string convert(const std::string& text, UINT from, UINT to) {
-    if (text.empty() || from == to) return text;
-    const int wide = MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (wide <= 0) return std::string(text.size(), '?');
-    std::wstring utf16(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), utf16.data(), wide);
-    return fromUtf16(utf16.data(), wide, to);
+std::string fromOutputCodePage(const std::string& text) {
+    if (g_outputCodePage == CP_UTF8) return text;
+    return vnl::platform::win32::wideToUtf8(vnl::platform::win32::codePageToWide(g_outputCodePage, text));
 }
 
 #else
@@ -63,18 +59,9 @@ int dupFd(int fd) { return ::dup(fd); }
 int dup2Fd(int from, int to) { return ::dup2(from, to); }
 int closeFd(int fd) { return ::close(fd); }
 int openNull() { return ::open(kNullDevice, O_WRONLY); }
-bool makePipe(int fds[2]) { return ::pipe(fds) == 0; }
-long readFd(int fd, char* buffer, unsigned size) { return ::read(fd, buffer, size); }
 std::FILE* streamOf(int fd) { return ::fdopen(fd, "w"); }
 
 std::string g_codeSet = "UTF-8";
-
-// Length of the UTF-8 sequence text[at..] starts, at least 1.
-size_t sequenceLength(const std::string& text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    return std::min(length, text.size() - at);
-}
 
 // iconv from one code set to another; an input character that cannot be
 // converted gives '?' and is skipped (a whole sequence when from is UTF-8).
@@ -97,7 +84,8 @@ std::string convert(const std::string& text, const char* from, const char* to) {
         if (errno == E2BIG) continue;
         out.push_back('?');
         if (errno == EINVAL) break;
-        const size_t skip = fromUtf8 ? sequenceLength(input, static_cast<size_t>(in - input.data())) : 1;
+        const size_t length = fromUtf8 ? vnl::platform::utf8SequenceLength(input, static_cast<size_t>(in - input.data())) : 0;
+        const size_t skip = length > 0 ? length : 1;
         in += skip;
         inLeft -= skip;
     }
@@ -134,7 +122,7 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
     if (wide == nullptr) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) {
-        arguments.push_back(fromUtf16(wide[i], static_cast<int>(wcslen(wide[i])), CP_UTF8));
+        arguments.push_back(vnl::platform::win32::wideToUtf8(wide[i]));
     }
     LocalFree(wide);
     return arguments;
@@ -142,12 +130,15 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
 
 // Arguments and path texts are UTF-8 on Windows already.
 std::string argumentToUtf8(const std::string& text) { return text; }
-std::string utf8ToOutput(const std::string& utf8) { return convert(utf8, CP_UTF8, g_outputCodePage); }
+std::string utf8ToOutput(const std::string& utf8) { return toOutputCodePage(utf8); }
 bool outputIsUtf8() { return g_outputCodePage == CP_UTF8; }
-std::string shownInOutput(const std::string& utf8) {
-    return convert(convert(utf8, CP_UTF8, g_outputCodePage), g_outputCodePage, CP_UTF8);
-}
+std::string shownInOutput(const std::string& utf8) { return fromOutputCodePage(toOutputCodePage(utf8)); }
 std::string libraryPath(const std::string& argument) { return VarnelSpace::StringHelper::UTF8ToGBK(argument); }
+std::optional<std::string> mappedPath(const std::string& argument) {
+    const std::optional<std::string> mapped = vnl::platform::nativePath(libraryPath(argument));
+    if (!mapped) return std::nullopt;
+    return VarnelSpace::StringHelper::GBKToUTF8(*mapped);
+}
 std::filesystem::path fsPath(const std::string& text) { return std::filesystem::u8path(text); }
 std::string pathText(const std::filesystem::path& path) { return path.u8string(); }
 bool stdoutIsTerminal() { return g_stdoutIsTerminal; }
@@ -179,6 +170,7 @@ std::vector<std::string> commandArguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 std::string libraryPath(const std::string& argument) { return argument; }
+std::optional<std::string> mappedPath(const std::string& argument) { return vnl::platform::nativePath(argument); }
 std::filesystem::path fsPath(const std::string& text) { return std::filesystem::path(text); }
 std::string pathText(const std::filesystem::path& path) { return path.string(); }
 bool stdoutIsTerminal() { return g_stdoutIsTerminal; }
@@ -216,43 +208,6 @@ ToolOutput::~ToolOutput() {
         dup2Fd(_savedFd, 1);
         closeFd(_savedFd);
     }
-}
-
-struct StdoutWatch::State {
-    int savedFd = -1;
-    int readEnd = -1;
-    std::thread reader;
-};
-
-StdoutWatch::StdoutWatch(Listener onText, void* context) : _state(new State) {
-    int fds[2];
-    std::cout.flush();
-    std::fflush(stdout);
-    if (!makePipe(fds)) return;
-    _state->savedFd = dupFd(1);
-    _state->readEnd = fds[0];
-    dup2Fd(fds[1], 1);
-    closeFd(fds[1]);
-    _state->reader = std::thread([readEnd = fds[0], onText, context] {
-        char buffer[4096];
-        long got;
-        while ((got = readFd(readEnd, buffer, sizeof buffer)) > 0) {
-            onText(context, buffer, static_cast<std::size_t>(got));
-        }
-    });
-}
-
-StdoutWatch::~StdoutWatch() {
-    std::cout.flush();
-    std::fflush(stdout);
-    if (_state->savedFd >= 0) {
-        // Putting the old output back closes the pipe's last write end, which ends the reader.
-        dup2Fd(_state->savedFd, 1);
-        closeFd(_state->savedFd);
-        _state->reader.join();
-        closeFd(_state->readEnd);
-    }
-    delete _state;
 }
 
 }  // namespace vnl::tool

@@ -1,11 +1,12 @@
 #pragma once
 
 // The tool's seam to the operating system: the terminal's encoding, whether
-// an output is a terminal, and standard output kept apart from the library's
-// prints. The only file of the tool that knows the platform.
+// an output is a terminal, paths, and standard output kept apart from the
+// library's prints. The only file of the tool that knows the platform.
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ std::string pathText(const std::filesystem::path& path);
 // A path argument as the library opens it: the system's own bytes on POSIX,
 // GBK on Windows, where the library maps GBK paths to the system's names.
 std::string libraryPath(const std::string& argument);
+// A path argument mapped by the library's own path mapping (platform/PathMap.h,
+// compiled into the tool), in the tool's argument text; none when the path
+// has no form on this system (a share or a device, on Linux).
+std::optional<std::string> mappedPath(const std::string& argument);
 
 // Whether standard output was a terminal when the tool started.
 bool stdoutIsTerminal();
@@ -57,22 +62,6 @@ public:
 private:
     int _savedFd = -1;
     std::FILE* _stream = nullptr;
-};
-
-// While it lives, standard output is a pipe whose text reaches onText (on
-// another thread, in pieces as they are written); the pipe is drained and
-// the old standard output back when it ends.
-class StdoutWatch {
-public:
-    using Listener = void (*)(void* context, const char* data, std::size_t size);
-    StdoutWatch(Listener onText, void* context);
-    ~StdoutWatch();
-    StdoutWatch(const StdoutWatch&) = delete;
-    StdoutWatch& operator=(const StdoutWatch&) = delete;
-
-private:
-    struct State;
-    State* _state;
 };
 
 }  // namespace vnl::tool

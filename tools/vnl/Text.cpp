@@ -2,42 +2,19 @@
 
 #include <VarnelSpace/VarnelSpace.h>
 
+#include "platform/CodePage.h"
 
 namespace vnl::tool {
 namespace {
 
-// Decodes the UTF-8 sequence at text[at]; false when it is not valid.
+// Decodes the UTF-8 sequence at text[at] by the library's own rule of what
+// is well-formed; false when it is not.
 bool decode(const std::string& text, std::size_t& at, char32_t& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length;
-    if (lead < 0x80) {
-        codePoint = lead;
-        ++at;
-        return true;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        return false;
-    }
-    if (at + length > text.size()) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return false;
-        codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
-        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        return false;
-    }
+    const std::size_t length = vnl::platform::utf8SequenceLength(text, at);
+    if (length == 0) return false;
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    codePoint = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     at += length;
     return true;
 }
@@ -51,14 +28,7 @@ bool isWide(char32_t c) {
 
 }  // namespace
 
-bool isUtf8(const std::string& text) {
-    std::size_t at = 0;
-    char32_t ignored;
-    while (at < text.size()) {
-        if (!decode(text, at, ignored)) return false;
-    }
-    return true;
-}
+bool isUtf8(const std::string& text) { return vnl::platform::isUtf8(text); }
 
 std::string shown(const std::string& text) {
     return isUtf8(text) ? text : VarnelSpace::StringHelper::GBKToUTF8(text);

@@ -1,220 +1,111 @@
-// Commands on an instance file against its catalogue: the instance check, the
-// upgrade plan and the upgrade itself.
+// Commands on an instance file against its catalogue: the instance check
+// (schema, and SQLite's quick check of the data), the upgrade plan and the
+// upgrade itself.
 
-#include <mutex>
+#include <algorithm>
 
 #include "Commands.h"
-#include "Terminal.h"
+#include "InstanceFile.h"
+#include "ModelLookup.h"
 #include "Text.h"
 
 namespace vnl::tool {
 namespace {
 
-std::string differenceName(int kind) {
-    static const char* const kNames[] = {"table missing", "column missing", "declared type differs",
-                                         "table the version lacks", "column the version lacks"};
-    return kind >= 1 && kind <= 5 ? kNames[kind - 1] : "difference " + std::to_string(kind);
-}
+// SQLite's result codes for a damaged file: what quick_check cannot even read is a finding too.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
 
-std::string stepName(int kind) {
-    static const char* const kNames[] = {"create table", "add column", "adopt table", "adopt column",
-                                         "record version"};
-    return kind >= 1 && kind <= 5 ? kNames[kind - 1] : "step " + std::to_string(kind);
-}
-
-// What a step does to which table or column, as stored; the version step
-// names the version it records.
-std::string stepLabel(const VarnelSpace::IUpgradeStep& step, int version) {
-    if (step.kind == 5) return "record version " + std::to_string(version) + " in " + shown(step.tableName);
-    return stepName(step.kind) + " " + shown(step.tableName) +
-           (step.columnName.empty() ? "" : "." + shown(step.columnName));
-}
-
-// The file's information row; throws Failure when it has none.
-VarnelSpace::IEntityModel instanceInfo(VarnelSpace::InstanceDataManager& file, const FilePath& path) {
-    VarnelSpace::IEntityModel info;
-    info.Version = 0;
-    require("reading the information row of " + path.shown, file.getEntityModelInstanceInfo(info));
-    if (info.Version <= 0) throw Failure{kExitFailed, path.shown + " is no instance file: it has no information row"};
-    return info;
-}
-
-Json stepsJson(const std::list<VarnelSpace::IUpgradeStep>& steps) {
-    Json list = Json::array();
-    int number = 0;
-    for (const auto& step : steps) {
-        list.push_back(Json{{"step", ++number},
-                            {"kind", step.kind},
-                            {"action", stepName(step.kind)},
-                            {"table", shown(step.tableName)},
-                            {"column", shown(step.columnName)},
-                            {"sql", shown(step.sql)}});
-    }
-    return list;
-}
-
-void printSteps(Output& out, const std::list<VarnelSpace::IUpgradeStep>& steps, int version, bool withSql) {
-    int number = 0;
-    for (const auto& step : steps) {
-        out.line("  " + std::to_string(++number) + ". " + stepLabel(step, version));
-        if (withSql && !step.sql.empty()) out.line("     " + shown(step.sql));
-    }
-}
-
-// Follows the library's prints during an upgrade: each step's statement,
-// printed as the step starts, gives one progress line on the terminal.
-class Progress {
-public:
-    Progress(Output& out, const std::list<VarnelSpace::IUpgradeStep>& steps, int version, bool lines, bool forward)
-        : _out(out), _version(version), _lines(lines), _forward(forward) {
-        for (const auto& step : steps) {
-            if (!step.sql.empty()) _pending.push_back(&step);
-        }
-        _total = _pending.size();
-    }
-
-    static void onText(void* context, const char* data, std::size_t size) {
-        static_cast<Progress*>(context)->take(std::string(data, size));
-    }
-
-private:
-    void take(const std::string& text) {
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (_forward) {
-            _out.bytes(text);
-            _out.flush();
-        }
-        _seen += text;
-        while (!_pending.empty()) {
-            const std::size_t at = _seen.find(_pending.front()->sql);
-            if (at == std::string::npos) break;
-            _seen.erase(0, at + _pending.front()->sql.size());
-            ++_done;
-            if (_lines) {
-                _out.line("[" + std::to_string(_done) + "/" + std::to_string(_total) + "] " +
-                          stepLabel(*_pending.front(), _version));
-                _out.flush();
-            }
-            _pending.pop_front();
-        }
-        // Only a statement's beginning can still be on its way.
-        const std::size_t keep = _pending.empty() ? 0 : _pending.front()->sql.size();
-        if (_seen.size() > keep) _seen.erase(0, _seen.size() - keep);
-    }
-
-    Output& _out;
-    int _version;
-    bool _lines;
-    bool _forward;
-    std::mutex _mutex;
-    std::list<const VarnelSpace::IUpgradeStep*> _pending;
-    std::size_t _total = 0;
-    std::size_t _done = 0;
-    std::string _seen;
-};
-
-// A session on an instance file for work that reads the catalogue too.
-std::unique_ptr<VarnelSpace::VNLSession> openWithCatalogue(Workspace& work, const FilePath& path) {
-    work.requireCatalogue();
-    return work.openFile(path);
-}
-
-// An instance file, its information row and the plan of its upgrade to a version.
-struct PlannedUpgrade {
-    PlannedUpgrade(Workspace& work, const std::string& file, int target)
-        : path(work.path(file)), version(target), session(openWithCatalogue(work, path)),
-          instance(session.get(), 0), info(instanceInfo(instance, path)) {
-        planned = instance.planUpgrade(version, steps);
-        require("planning the upgrade of " + path.shown + " to version " + std::to_string(version), planned);
-    }
-
-    // The plan, or with done the upgrade's report; result is the call's.
-    void report(Output& out, const VarnelSpace::ResultMsg& result, bool done) const {
-        const std::string model = shown(info.Name);
-        if (out.json()) {
-            out.document(Json{{"file", path.shown},
-                              {"model", model},
-                              {"from", info.Version},
-                              {"to", version},
-                              {"message", shown(result.message)},
-                              {"steps", stepsJson(steps)}});
-        } else if (steps.empty()) {
-            out.line(path.shown + ": nothing to do (" + model + " version " + std::to_string(info.Version) +
-                     (result.message.empty() ? "" : ": " + shown(result.message)) + ")");
-        } else {
-            out.line((done ? "upgraded " : "") + path.shown + ": " + model + " version " +
-                     std::to_string(info.Version) + " -> " + std::to_string(version) + ", " +
-                     std::to_string(steps.size()) + (steps.size() == 1 ? " step" : " steps"));
-            printSteps(out, steps, version, !done);
-        }
+// An instance file, its information row and a session on the catalogue,
+// whose row for the file's model version must be one.
+struct InstanceWork {
+    InstanceWork(Workspace& work, const std::string& file)
+        : path(work.path(file)), catalogue(work.openCatalogue()), meta(catalogue.get()),
+          session(work.openFile(path)), instance(session.get(), VarnelSpace::CacheMode::OnDemand),
+          info(instanceInfo(instance, fileTables(instance, path), path)), model(shown(info.Name)) {
+        requireVersion(meta, model, info.Version);
     }
 
     FilePath path;
-    int version;
+    std::unique_ptr<VarnelSpace::VNLSession> catalogue;
+    VarnelSpace::MetaDataManager meta;
     std::unique_ptr<VarnelSpace::VNLSession> session;
     VarnelSpace::InstanceDataManager instance;
     VarnelSpace::IEntityModel info;
-    std::list<VarnelSpace::IUpgradeStep> steps;
-    VarnelSpace::ResultMsg planned;
+    std::string model;  // UTF-8
 };
+
+// What SQLite's quick_check says of the file, a line each, "ok" left out.
+// When the damage stops the check itself, its error is the finding.
+std::vector<std::string> quickCheck(VarnelSpace::InstanceDataManager& file, const FilePath& path) {
+    std::vector<std::string> findings;
+    const auto onRow = [&](const VarnelSpace::ITableData& row) {
+        const std::string& said = row.columnValues[0];
+        if (said == "ok") return true;
+        for (std::size_t start = 0; start <= said.size();) {
+            const std::size_t end = std::min(said.find('\n', start), said.size());
+            if (end > start) findings.push_back(said.substr(start, end - start));
+            start = end + 1;
+        }
+        return true;
+    };
+    const VarnelSpace::ResultMsg checked = file.forEachITableData(
+        "pragma_quick_check", {selectedColumn("quick_check", VarnelSpace::ColumnKindCode::Text)}, {}, nullptr, onRow);
+    if (checked.code == kSqliteCorrupt || checked.code == kSqliteNotADatabase) {
+        if (findings.empty()) findings.push_back(shown(checked.message));
+    } else {
+        require("checking the data of " + path.shown, checked);
+    }
+    return findings;
+}
+
+UpgradeReport planned(InstanceWork& file, int target) {
+    requireVersion(file.meta, file.model, target);
+    UpgradeReport report;
+    report.file = file.path.shown;
+    report.info = file.info;
+    report.to = target;
+    const VarnelSpace::ResultMsg plan = file.instance.planUpgrade(target, report.steps);
+    require("planning the upgrade of " + file.path.shown + " to version " + std::to_string(target), plan);
+    report.message = plan.message;
+    return report;
+}
 
 }  // namespace
 
-int runCheck(Workspace& work, const std::string& file) {
-    const FilePath path = work.path(file);
-    auto session = openWithCatalogue(work, path);
-    VarnelSpace::InstanceDataManager instance(session.get(), 0);
-    const VarnelSpace::IEntityModel info = instanceInfo(instance, path);
-    std::list<VarnelSpace::ISchemaDifference> differences;
-    require("checking " + path.shown, instance.checkInstance(differences));
-
-    const std::string model = shown(info.Name);
-    Output& out = work.out();
-    if (out.json()) {
-        Json list = Json::array();
-        for (const auto& d : differences) {
-            list.push_back(Json{{"kind", d.kind},
-                                {"difference", differenceName(d.kind)},
-                                {"table", shown(d.tableName)},
-                                {"column", shown(d.columnName)},
-                                {"expected", shown(d.expected)},
-                                {"found", shown(d.found)}});
-        }
-        out.document(Json{{"file", path.shown}, {"model", model}, {"version", info.Version}, {"differences", list}});
-    } else if (differences.empty()) {
-        out.line(path.shown + " matches " + model + " version " + std::to_string(info.Version));
-    } else {
-        out.line(path.shown + " differs from " + model + " version " + std::to_string(info.Version) + ": " +
-                 std::to_string(differences.size()) + (differences.size() == 1 ? " difference" : " differences"));
-        Table table({"DIFFERENCE", "TABLE", "COLUMN", "EXPECTED", "FOUND"});
-        for (const auto& d : differences) {
-            table.add({differenceName(d.kind), shown(d.tableName), shown(d.columnName), shown(d.expected),
-                       shown(d.found)});
-        }
-        table.print(out, "  ");
+CheckReport runCheck(Workspace& work, const CheckArgs& args) {
+    InstanceWork file(work, args.file);
+    CheckReport report;
+    report.file = file.path.shown;
+    report.info = file.info;
+    require("checking " + file.path.shown, file.instance.checkInstance(report.differences));
+    if (!args.schemaOnly) {
+        report.dataChecked = true;
+        report.damage = quickCheck(file.instance, file.path);
     }
-    return differences.empty() ? kExitOk : kExitFailed;
+    return report;
 }
 
-int runPlan(Workspace& work, const std::string& file, int version) {
-    PlannedUpgrade upgrade(work, file, version);
-    upgrade.report(work.out(), upgrade.planned, false);
-    return kExitOk;
+UpgradeReport runPlan(Workspace& work, const PlanArgs& args) {
+    InstanceWork file(work, args.file);
+    return planned(file, args.version);
 }
 
-int runUpgrade(Workspace& work, const std::string& file, int version, bool verbose) {
-    PlannedUpgrade upgrade(work, file, version);
-    Output& out = work.out();
-    VarnelSpace::ResultMsg upgraded;
-    {
-        Progress progress(out, upgrade.steps, version, stdoutIsTerminal() && !out.json(), verbose);
-        StdoutWatch watch(&Progress::onText, &progress);
-        upgraded = upgrade.instance.upgradeVersion(version);
+UpgradeReport runUpgrade(Workspace& work, const UpgradeArgs& args, StepSink& progress) {
+    InstanceWork file(work, args.file);
+    if (args.version <= file.info.Version) {
+        throw Failure{kExitFailed, file.path.shown + " is at " + file.model + " version " +
+                                       std::to_string(file.info.Version) + "; upgrade goes to a later version only"};
     }
-    out.flush();
-    require("upgrading " + upgrade.path.shown + " to version " + std::to_string(version), upgraded);
-    upgrade.report(out, upgraded, true);
-    return kExitOk;
+    UpgradeReport report = planned(file, args.version);
+    const auto onStep = [&](const VarnelSpace::IUpgradeStep& step, int index, int count) {
+        progress.stepDone(step, index, count, args.version);
+    };
+    const VarnelSpace::ResultMsg upgraded = file.instance.upgradeVersion(args.version, onStep);
+    require("upgrading " + file.path.shown + " to version " + std::to_string(args.version), upgraded);
+    report.message = upgraded.message;
+    report.done = true;
+    return report;
 }
 
 }  // namespace vnl::tool

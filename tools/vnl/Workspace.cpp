@@ -12,6 +12,9 @@ namespace {
 
 constexpr const char* kCatalogueName = "VNLConfig.vnl";
 
+// A path the library gets as it is.
+FilePath located(const std::string& native) { return FilePath{native, libraryPath(native), argumentToUtf8(native)}; }
+
 bool isFile(const std::string& native) {
     std::error_code error;
     return fs::is_regular_file(fsPath(native), error);
@@ -19,32 +22,40 @@ bool isFile(const std::string& native) {
 
 }  // namespace
 
-Workspace::Workspace(const GlobalOptions& options, Output& output)
-    : _out(output), _startFolder(pathText(fs::current_path())) {
+Workspace::Workspace(const GlobalOptions& options) : _startFolder(pathText(fs::current_path())) {
     if (!options.catalogue.empty()) {
         const FilePath given = path(options.catalogue);
-        const fs::path catalogue = fsPath(options.catalogue);
+        const fs::path catalogue = fsPath(given.native);
         if (catalogue.filename() != kCatalogueName) {
             throw Failure{kExitUsage, "--catalogue: the library reads its catalogue as " +
                                           std::string(kCatalogueName) + ", not " +
                                           argumentToUtf8(pathText(catalogue.filename()))};
         }
-        const fs::path folder = (fsPath(_startFolder) / catalogue).parent_path();
+        const fs::path folder = catalogue.parent_path();
         std::error_code error;
         fs::current_path(folder, error);
         if (error) throw Failure{kExitFailed, "--catalogue: cannot work in the folder of " + given.shown};
     }
-    _catalogue = path(pathText(fs::current_path() / kCatalogueName));
+    // The library opens its catalogue relative to the working folder, unmapped.
+    _catalogue = located(pathText(fs::current_path() / kCatalogueName));
     _service = std::make_unique<VarnelSpace::VNLService>();
 }
 
 Workspace::~Workspace() = default;
 
 FilePath Workspace::path(const std::string& argument) const {
-    fs::path resolved = fsPath(argument);
+    const auto mapped = [&](const std::string& path) {
+        const std::optional<std::string> native = mappedPath(path);
+        if (!native) {
+            throw Failure{kExitFailed, argumentToUtf8(argument) +
+                                           " names a network share or a device, which the library does not open here"};
+        }
+        return *native;
+    };
+    // The library maps the whole path it is given, so the resolved path is mapped once more.
+    fs::path resolved = fsPath(mapped(argument));
     if (resolved.is_relative()) resolved = fsPath(_startFolder) / resolved;
-    const std::string native = pathText(resolved.lexically_normal());
-    return FilePath{native, libraryPath(native), argumentToUtf8(native)};
+    return located(mapped(pathText(resolved.lexically_normal())));
 }
 
 void Workspace::requireCatalogue() const {

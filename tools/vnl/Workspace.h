@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "Report.h"
+#include "Failure.h"
 
 namespace vnl::tool {
 
@@ -19,9 +19,11 @@ struct GlobalOptions {
     bool verbose = false;
 };
 
-// A path from the command line: as the library opens it and as it is shown.
+// A path from the command line, mapped as the library maps paths (on Linux a
+// backslash is a separator, a leading drive the root): as the system names
+// it, as the library takes it, and as it is shown.
 struct FilePath {
-    std::string native;   // as the system names it
+    std::string native;
     std::string library;
     std::string shown;  // UTF-8
 };
@@ -29,15 +31,14 @@ struct FilePath {
 class Workspace {
 public:
     // Resolves the catalogue and moves into its folder; throws Failure.
-    Workspace(const GlobalOptions& options, Output& output);
+    explicit Workspace(const GlobalOptions& options);
     ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
-    Output& out() { return _out; }
     VarnelSpace::VNLService& service() { return *_service; }
 
-    // An argument path resolved against the starting folder.
+    // An argument path mapped as the library maps it, then resolved against the starting folder.
     FilePath path(const std::string& argument) const;
 
     // A session on the catalogue, which must exist (a session would create it).
@@ -49,7 +50,6 @@ public:
     const FilePath& cataloguePath() const { return _catalogue; }
 
 private:
-    Output& _out;
     std::string _startFolder;
     FilePath _catalogue;
     std::unique_ptr<VarnelSpace::VNLService> _service;
