@@ -71,6 +71,8 @@ public:
     /// table, updates that row and links it into table.T_M_EntityModelID instead
     /// (how a table is carried into a later version); message empty. An empty
     /// innerName becomes Name + "_" + Version; addVersion 0 becomes Version.
+    /// A record read back holds UTF-8: convert its texts with
+    /// StringHelper::UTF8ToGBK before handing it in again.
     ResultMsg addMTable(MTable table);
     /// Writes table's fields into its row (by ID) and commits.
     ResultMsg updateMTable(MTable table);

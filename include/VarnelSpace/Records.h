@@ -12,7 +12,8 @@ namespace VarnelSpace {
 
 /// The common leading part of the catalogue records.
 ///
-/// Texts are GBK when handed in and UTF-8 (as stored) when read back.
+/// Texts are GBK when handed in and UTF-8 (as stored) when read back, so a record
+/// read back is converted (StringHelper::UTF8ToGBK) before it is handed in again.
 struct MObject {
     int ID = 0;  ///< row id of the catalogue row; 0 or less means no row
     std::string Name;         ///< the name hosts know it by
