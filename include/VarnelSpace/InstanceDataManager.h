@@ -45,9 +45,9 @@ public:
     ResultMsg addMTableInstance(MTable table, std::list<MNormalColumn> columns);
 
     // Creation and information record.
-    /// Creates the instance file info.location (a path, GBK) from the locked or
-    /// unlocked version info.Version of the model info.Name (GBK): one table per
-    /// catalogue table of the version, and the information table with its one row.
+    /// Creates the instance file info.location (a path, GBK) from version
+    /// info.Version of the model info.Name (GBK): one table per catalogue table of
+    /// the version, and the information table with its one row.
     /// Called on a manager bound to the catalogue session. With keepSession 1
     /// newSession receives the session on the new file, which the caller then
     /// owns; otherwise the file is closed. Refused (code 1) when the catalogue lacks
