@@ -117,9 +117,9 @@ public:
     /// Compares the file's schema with the metadata of the version its
     /// information row records; differences are appended (none: the file matches).
     ResultMsg checkInstance(std::list<ISchemaDifference>& differences);
-    // The file's own schema as SQLite records it, whatever its version says:
-    // every table (SQLite's own included) in the order they were made, each
-    // with its columns; tables are appended. Touches nothing.
+    /// The file's own schema as SQLite records it, whatever its version says:
+    /// every table (SQLite's own included) in the order they were made, each
+    /// with its columns; tables are appended. Touches nothing.
     ResultMsg getFileSchema(std::list<IFileTable>& tables);
 
     // Row writes: queued on the session, run by VNLSession::commit.

@@ -197,18 +197,18 @@ struct IVersionChange {
 
 namespace VarnelSpace {
 
-// One column of a table of an instance file, as SQLite records it.
+/// One column of a table of an instance file, as SQLite records it.
 struct IFileColumn {
-    int position = 0;          // from 0, in the order of the table's definition
-    std::string name;          // as stored
-    std::string declaredType;  // as the CREATE TABLE or ALTER TABLE wrote it; empty when none
-    int isPrimaryKey = 0;
+    int position = 0;          ///< from 0, in the order of the table's definition
+    std::string name;          ///< as stored
+    std::string declaredType;  ///< as the CREATE TABLE or ALTER TABLE wrote it; empty when none
+    int isPrimaryKey = 0;      ///< 1 for the column of the primary key (ID)
 };
 
-// One table of an instance file with its columns, as SQLite records it.
+/// One table of an instance file with its columns, as SQLite records it.
 struct IFileTable {
-    std::string name;  // as stored
-    std::list<IFileColumn> columns;
+    std::string name;  ///< as stored
+    std::list<IFileColumn> columns;  ///< in the order of the table's definition
 };
 
 }  // namespace VarnelSpace

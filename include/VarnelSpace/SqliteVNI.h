@@ -29,9 +29,9 @@ public:
     /// Once next() has answered false: the failure that ended the rows early
     /// (a damaged page, a runtime error), or code 0 when they ran out.
     virtual ResultMsg readError() { return ResultMsg{}; }
-    // The cell as text (a number in SQLite's text form), read in place:
-    // text stays valid until the next call on this result set. NULL, or a
-    // column out of range, answers false with text null and size 0.
+    /// The cell as text (a number in SQLite's text form), read in place:
+    /// text stays valid until the next call on this result set. NULL, or a
+    /// column out of range, answers false with text null and size 0.
     virtual bool getText(int column, const char*& text, std::size_t& size) = 0;
 };
 

@@ -44,9 +44,9 @@ public:
     ResultMsg createSession(std::string path, VNLSession*& session);
     /// Path of the catalogue database: always "./VNLConfig.vnl".
     const std::string& catalogPath() const { return _catalogPath; }
-    // Whether sessions print each batch they commit and the text of each
-    // table query to standard output, for every thread (on by default).
-    // Sessions made through the C interface never print.
+    /// Whether sessions print each batch they commit and the text of each
+    /// table query to standard output, for every thread (on by default).
+    /// Sessions made through the C interface never print.
     static void setStatementEcho(bool echo);
 
 private:
