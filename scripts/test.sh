@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the suite in a normal build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread
-# tests (load tests, the C interface's) under ThreadSanitizer, and then the
-# Windows suite under wine
+# tests (load tests, the C interface's) under ThreadSanitizer, the fuzz
+# targets, the API reference (scripts/docs.sh), and then the Windows suite
+# under wine
 # (scripts/test-windows.sh). A part that fails, its build included, fails the
 # command after the others have run; the failed parts are named at the end.
 # VNL_JOBS sets how many compilers and tests run at once (default: nproc).
@@ -58,6 +59,8 @@ if [ "$release" = 1 ]; then part "normal build" ctest --test-dir "$root/build/re
 if [ "$asan" = 1 ]; then part "sanitizer build" test_asan; fi
 if [ "$tsan" = 1 ]; then part "thread sanitizer build (thread tests)" test_tsan; fi
 part "fuzz targets" "$root/scripts/fuzz.sh" all 15
+# The API reference: Doxygen with warnings as errors, its index page rendered in Chromium.
+part "API reference" "$root/scripts/docs.sh" "$root/build/docs"
 # The Windows DLLs, cross-built and tested under wine. VNL_SKIP_WINDOWS=1
 # leaves them out of a quick local run; CI never sets it.
 if [ "${VNL_SKIP_WINDOWS:-}" = 1 ]; then

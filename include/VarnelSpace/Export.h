@@ -1,8 +1,9 @@
 #pragma once
 
-// Symbols of the two shared libraries are hidden unless marked here. On
-// Windows each library exports what it marks while it is built and every
-// other user imports it.
+/// @file
+/// Symbols of the two shared libraries are hidden unless marked here. On
+/// Windows each library exports what it marks while it is built and every
+/// other user imports it.
 #if defined(_WIN32)
 #  if defined(VNL_BUILDING)
 #    define VNL_API __declspec(dllexport)
@@ -15,6 +16,8 @@
 #    define SQLITEVNI_API __declspec(dllimport)
 #  endif
 #else
+/// Marks a class or function that VNLService exports.
 #  define VNL_API __attribute__((visibility("default")))
+/// Marks a class that SqliteVNI exports.
 #  define SQLITEVNI_API __attribute__((visibility("default")))
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
-// Everything a host uses.
+/// @file
+/// Everything a host uses: includes every other public header.
 
 #include "DiskHelper.h"
 #include "Export.h"
