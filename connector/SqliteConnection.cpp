@@ -6,6 +6,7 @@
 
 #include "BusyTimeout.h"
 #include "SqlText.h"
+#include "SqlTrace.h"
 #include "SqliteStatement.h"
 
 namespace VarnelSpace::sqlite {
@@ -82,19 +83,32 @@ ResultMsg SqliteConnection::rollbackIfOpen() {
     return result;
 }
 
-int SqliteConnection::beginTransaction() { return begin().code; }
+int SqliteConnection::beginTransaction() {
+    traceSql("begin", "");
+    return begin().code;
+}
 
-ResultMsg SqliteConnection::beginTransactionResult() { return begin(); }
+ResultMsg SqliteConnection::beginTransactionResult() {
+    traceSql("begin", "");
+    return begin();
+}
 
-int SqliteConnection::commitTransaction() { return commit().code; }
+int SqliteConnection::commitTransaction() {
+    traceSql("commit", "");
+    return commit().code;
+}
 
-int SqliteConnection::rollbackTransaction() { return rollbackIfOpen().code; }
+int SqliteConnection::rollbackTransaction() {
+    traceSql("rollback", "");
+    return rollbackIfOpen().code;
+}
 
 ResultMsg SqliteConnection::executeSql(std::string sql) {
     return executeSqlInPlace(sql.c_str(), sql.size());
 }
 
 ResultMsg SqliteConnection::executeSqlInPlace(const char* sql, std::size_t size) {
+    traceSql("exec", std::string_view(sql, size));
     if (holdsNul(std::string_view(sql, size))) return nulFailure();
     if (inTransaction()) return runBatch(sql);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "SqlText.h"
+#include "SqlTrace.h"
 #include "SqliteResultSet.h"
 
 namespace VarnelSpace::sqlite {
@@ -21,6 +22,7 @@ SqliteStatement::SqliteStatement(sqlite3* db, StatementCache* cache) : _db(db), 
 void SqliteStatement::setSql(std::string sql) { _sql = std::move(sql); }
 
 ResultMsg SqliteStatement::executeQuery(ResultSetI** resultSet) {
+    traceSql("query", _sql);
     if (resultSet == nullptr) return failure(SQLITE_MISUSE, "no place for the result set");
     if (holdsNul(_sql)) return nulFailure();
     StatementHandle statement;
@@ -52,6 +54,7 @@ int SqliteStatement::updateIBlobTableData(std::string table, std::string column,
     if (count < 0 || (count > 0 && values == nullptr)) return SQLITE_MISUSE;
     const std::string sql = "UPDATE " + quoteIdentifier(table) + " SET " + quoteIdentifier(column) +
                             " = ? WHERE ID = ?";
+    traceSql("blob-write", sql);
     sqlite3_stmt* statement = nullptr;
     ResultMsg result = prepareOwn(sql, &statement);
     if (result.code != 0) return result.code;
@@ -78,6 +81,7 @@ ResultMsg SqliteStatement::getIBlobTableData(std::string table, std::string colu
     const std::string quotedTable = quoteIdentifier(table);
     const std::string sql = "SELECT " + quotedTable + "." + quoteIdentifier(column) + " FROM " + quotedTable +
                             " WHERE ID = ?";
+    traceSql("blob-read", sql);
     sqlite3_stmt* statement = nullptr;
     ResultMsg result = prepareOwn(sql, &statement);
     if (result.code != 0) return result;
