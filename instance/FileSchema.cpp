@@ -1,6 +1,7 @@
 #include "instance/FileSchema.h"
 
 #include "VarnelSpace/InstanceDataManager.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
 
@@ -28,7 +29,7 @@ FileColumn columnAt(ResultSetI& row, int first) {
 ResultMsg readTableColumns(VNLSession* session, const std::string& table,
                            std::vector<FileColumn>& columns) {
     ResultMsg result;
-    vnl::sql::forEachRow(session, "PRAGMA table_info(" + table + ")", result,
+    vnl::sql::forEachRow(session, vnl::sql::dialectOf(session).tableColumnsQuery(table), result,
                          [&](ResultSetI& row) { columns.push_back(columnAt(row, 1)); });
     return result;
 }
@@ -37,8 +38,7 @@ ResultMsg readFileSchema(VNLSession* session, std::vector<FileTable>& tables) {
     // Stays when no statement can be had and nothing runs.
     ResultMsg result{1, "无法读取实例文件的表结构"};
     vnl::sql::forEachRow(session,
-                         "select m.name, p.cid, p.name, p.type, p.pk from sqlite_master m, "
-                         "pragma_table_info(m.name) p where m.type = 'table' order by m.rowid, p.cid",
+                         std::string(vnl::sql::dialectOf(session).schemaQuery()),
                          result,
                     [&](ResultSetI& row) {
                         const std::string table = row.getString(1);

@@ -3,6 +3,7 @@
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/RowStatements.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
 #include "sql/StatementText.h"
 
@@ -37,6 +38,7 @@ ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery)
     if (_pSession == nullptr) return vnl::sql::noSession();
     if (!columnCountFits(row)) return columnCountRefused(row);
 
+    const vnl::sql::Dialect& dialect = vnl::sql::dialectOf(_pSession);
     std::string sql;
     sql.reserve(estimatedRowSize(row));
     sql += "insert into ";
@@ -49,14 +51,9 @@ ResultMsg InstanceDataManager::addITableData(ITableData row, int withRowIdQuery)
     sql += ") values(";
     for (int i = 0; i < row.columnCount; ++i) {
         if (i > 0) sql += ",";
-        vnl::sql::appendRowValue(sql, row.columnTypes[i], row.columnValues[i]);
+        dialect.appendInsertValue(sql, row.columnNames[i], row.columnTypes[i], row.columnValues[i]);
     }
-    sql += ");";
-    if (withRowIdQuery == 1) {
-        sql += "select distinct last_insert_rowid() as rowid from ";
-        sql += row.tableName;
-        sql += ";";
-    }
+    dialect.appendInsertEnd(sql, row.tableName, withRowIdQuery == 1);
     _pSession->addSqlStr(std::move(sql));
 
     Logger::getInstance()->log(LOG_LEVEL_DEBUG, kAddRunEnd);

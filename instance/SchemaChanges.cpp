@@ -9,14 +9,11 @@
 #include "instance/FileSchema.h"
 #include "instance/SchemaStatements.h"
 #include "sql/ColumnKind.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
-#include "sql/StatementText.h"
 
 namespace VarnelSpace {
 namespace {
-
-// The work table a column deletion rebuilds into.
-constexpr const char* kWorkTable = "temptemptemp";
 
 using vnl::instance::FileColumn;
 using vnl::instance::isIdColumn;
@@ -33,35 +30,6 @@ int kindOfDeclaredType(const std::string& declaredType) {
     return -1;
 }
 
-// One batch that rebuilds table without the column: the copy keeps ID (its
-// values and, through sqlite_sequence, its numbering) and the declared types
-// of the other columns; the table is dropped only after its copy is filled.
-std::string rebuildWithoutColumn(const std::string& table,
-                                 const std::vector<FileColumn>& kept) {
-    std::string columnList = "ID";
-    std::string definitions = "ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT";
-    for (const FileColumn& column : kept) {
-        columnList += ", ";
-        vnl::sql::appendIdentifier(columnList, column.name);
-        definitions += ",  ";
-        vnl::sql::appendIdentifier(definitions, column.name);
-        if (!column.declaredType.empty()) definitions += " " + column.declaredType;
-    }
-    std::string tableLiteral;
-    vnl::sql::appendTextLiteral(tableLiteral, table);
-
-    std::string sql;
-    sql += std::string("create table ") + kWorkTable + "( " + definitions + ");";
-    sql += std::string("insert into ") + kWorkTable + "(" + columnList + ") select " + columnList +
-           " from " + table + ";";
-    sql += std::string("delete from sqlite_sequence where name = '") + kWorkTable + "';";
-    sql += std::string("insert into sqlite_sequence(name, seq) select '") + kWorkTable +
-           "', seq from sqlite_sequence where name = " + tableLiteral + " COLLATE NOCASE;";
-    sql += "drop table  " + table + ";";
-    sql += std::string("alter table ") + kWorkTable + " rename to " + table + ";";
-    return sql;
-}
-
 ResultMsg commitNow(VNLSession* session, std::string sql) {
     session->addSqlStr(std::move(sql));
     return session->commit();
@@ -76,7 +44,7 @@ ResultMsg InstanceDataManager::renameTableInstance(std::string table, std::strin
 
 ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNormalColumn column) {
     if (_pSession == nullptr) return vnl::sql::noSession();
-    return commitNow(_pSession, vnl::instance::addColumnStatement(table, column));
+    return commitNow(_pSession, vnl::instance::addColumnStatement(vnl::sql::dialectOf(_pSession), table, column));
 }
 
 ResultMsg InstanceDataManager::renameNormalColumnInstance(std::string table, std::string column,
@@ -99,19 +67,19 @@ ResultMsg InstanceDataManager::delNormalColumnInstance(std::string table, std::s
     ResultMsg read = vnl::instance::readTableColumns(_pSession, table, declared);
     if (read.code != 0) return read;
 
-    std::vector<FileColumn> kept;
+    std::vector<vnl::sql::DeclaredColumn> kept;
     bool found = false;
     for (const FileColumn& candidate : declared) {
         if (isIdColumn(candidate.name)) continue;
         if (candidate.name == column) {
             found = true;
         } else {
-            kept.push_back(candidate);
+            kept.push_back({candidate.name, candidate.declaredType});
         }
     }
     if (!found) return ResultMsg{1, "表中没有要删除的列：" + table + "." + column};
 
-    return commitNow(_pSession, rebuildWithoutColumn(table, kept));
+    return commitNow(_pSession, vnl::sql::dialectOf(_pSession).dropColumnStatement(table, column, kept));
 }
 
 ResultMsg InstanceDataManager::alterStringNormalColumnLength(std::string, std::string, int) {

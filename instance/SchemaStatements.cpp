@@ -1,7 +1,6 @@
 #include "instance/SchemaStatements.h"
 
 #include "VarnelSpace/StringHelper.h"
-#include "instance/ColumnTypes.h"
 
 namespace vnl::instance {
 
@@ -26,35 +25,43 @@ std::string declaredName(std::string innerName, const std::string& name) {
     return innerName.empty() ? name : innerName;
 }
 
-std::string createTableStatement(const MTable& table, const std::list<MNormalColumn>& columns) {
-    std::string sql = "CREATE TABLE " + declaredName(table.innerName, table.Name);
-    if (columns.empty()) return sql + "( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT );";
-    sql += "( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, ";
+std::string createTableStatement(const vnl::sql::Dialect& dialect, const MTable& table,
+                                 const std::list<MNormalColumn>& columns) {
+    const std::string name = declaredName(table.innerName, table.Name);
+    std::string sql = "CREATE TABLE " + name;
+    sql += "( ";
+    sql += dialect.idColumnDefinition();
+    if (columns.empty()) return sql + " );" + dialect.columnNotes(name, "ID", "INTEGER");
+    sql += ", ";
+    std::string notes = dialect.columnNotes(name, "ID", "INTEGER");
     bool first = true;
     for (const MNormalColumn& column : columns) {
         if (!first) sql += ",  ";
         first = false;
-        sql += declaredName(column.innerName, column.Name);
-        appendCreateColumnType(sql, column.DataType, column.MaxLength, column.NumPresision);
+        const std::string columnName = declaredName(column.innerName, column.Name);
+        sql += columnName;
+        dialect.appendCreateColumnType(sql, column.DataType, column.MaxLength, column.NumPresision);
+        notes += dialect.columnNotes(name, columnName, createdDeclaredType(column));
     }
-    return sql + ");";
+    return sql + ");" + notes;
 }
 
-std::string addColumnStatement(const std::string& table, const MNormalColumn& column) {
+std::string addColumnStatement(const vnl::sql::Dialect& dialect, const std::string& table,
+                               const MNormalColumn& column) {
     std::string sql = "alter table " + table + " add column " + column.innerName;
-    appendAddColumnType(sql, column.DataType, column.MaxLength, column.NumPresision);
-    return sql + ";";
+    dialect.appendAddColumnType(sql, column.DataType, column.MaxLength, column.NumPresision);
+    return sql + ";" + dialect.columnNotes(table, column.innerName, addedDeclaredType(column));
 }
 
 std::string createdDeclaredType(const MNormalColumn& column) {
     std::string type;
-    appendCreateColumnType(type, column.DataType, column.MaxLength, column.NumPresision);
+    vnl::sql::sqliteDialect().appendCreateColumnType(type, column.DataType, column.MaxLength, column.NumPresision);
     return withoutBlanks(type);
 }
 
 std::string addedDeclaredType(const MNormalColumn& column) {
     std::string type;
-    appendAddColumnType(type, column.DataType, column.MaxLength, column.NumPresision);
+    vnl::sql::sqliteDialect().appendAddColumnType(type, column.DataType, column.MaxLength, column.NumPresision);
     return withoutBlanks(type);
 }
 

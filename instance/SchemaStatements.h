@@ -8,6 +8,7 @@
 #include <string>
 
 #include "VarnelSpace/Records.h"
+#include "sql/Dialect.h"
 
 namespace vnl::instance {
 
@@ -15,15 +16,17 @@ namespace vnl::instance {
 // surrounding spaces, or the plain name (spaces kept) when that leaves nothing.
 std::string declaredName(std::string innerName, const std::string& name);
 
-// "CREATE TABLE name( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, ...);"
-// with the columns in list order, kinds as given.
-std::string createTableStatement(const VarnelSpace::MTable& table,
+// "CREATE TABLE name( <key column>, ...);" with the columns in list order,
+// kinds as given, and the dialect's notes of their declared types.
+std::string createTableStatement(const vnl::sql::Dialect& dialect, const VarnelSpace::MTable& table,
                                  const std::list<VarnelSpace::MNormalColumn>& columns);
 
 // "alter table table add column innerName type;" (kinds 4 and 5 as blobs).
-std::string addColumnStatement(const std::string& table, const VarnelSpace::MNormalColumn& column);
+std::string addColumnStatement(const vnl::sql::Dialect& dialect, const std::string& table,
+                               const VarnelSpace::MNormalColumn& column);
 
-// The declared type SQLite records for a column made by each statement
+// The declared type SQLite records for a column made by each statement, and
+// the server keeps beside the column for the schema reads
 // ("integer(3)", "BLOB", "blob"; empty for a column without a type).
 std::string createdDeclaredType(const VarnelSpace::MNormalColumn& column);
 std::string addedDeclaredType(const VarnelSpace::MNormalColumn& column);

@@ -20,6 +20,7 @@
 #include "instance/UpgradeHistory.h"
 #include "instance/UpgradeVersionRecord.h"
 #include "platform/HostText.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
 
 namespace VarnelSpace {
@@ -203,6 +204,7 @@ struct PlanInputs {
     const VersionLookup& targetLookup;
     const vnl::instance::FileTableIndex& file;
     History& history;
+    const vnl::sql::Dialect& dialect;
 };
 
 // The table steps: a new table is created, or adopted when a table that no
@@ -216,7 +218,7 @@ ResultMsg planTables(const NewParts& parts, PlanInputs& in, std::list<IUpgradeSt
         const std::string name = vnl::instance::declaredName(table.innerName, table.Name);
         const FileTable* found = in.file.find(name);
         if (found == nullptr) {
-            steps.push_back(step(1, table.innerName, "", vnl::instance::createTableStatement(table, columns)));
+            steps.push_back(step(1, table.innerName, "", vnl::instance::createTableStatement(in.dialect, table, columns)));
             continue;
         }
         const EarlierNames* earlier = nullptr;
@@ -246,7 +248,7 @@ ResultMsg planColumns(const NewParts& parts, PlanInputs& in, std::list<IUpgradeS
         const FileTable* inFile = in.file.find(table);
         const FileColumn* found = inFile != nullptr ? vnl::instance::findColumn(*inFile, column.innerName) : nullptr;
         if (found == nullptr) {
-            steps.push_back(step(2, table, column.innerName, vnl::instance::addColumnStatement(table, column)));
+            steps.push_back(step(2, table, column.innerName, vnl::instance::addColumnStatement(in.dialect, table, column)));
             continue;
         }
         const EarlierNames* earlier = nullptr;
@@ -316,7 +318,7 @@ ResultMsg InstanceDataManager::planUpgrade(int targetVersion, std::list<IUpgrade
 
     const vnl::instance::FileTableIndex fileIndex(file);
     History history(_pSession, metaDataCache.entityModel.Name, instanceInfo.Version);
-    PlanInputs inputs{target, targetLookup, fileIndex, history};
+    PlanInputs inputs{target, targetLookup, fileIndex, history, vnl::sql::dialectOf(_pSession)};
     // Appended only when the whole plan stands.
     std::list<IUpgradeStep> planned;
     result = planTables(parts, inputs, planned);

@@ -1,0 +1,66 @@
+#pragma once
+
+// What differs between the two engines in the statements the library builds:
+// column types, the key column, insert values and the row-id query, the
+// column drop and the schema reads. SqliteDialect gives the texts of a
+// database file, PostgresDialect those of a server's schema; everything else
+// the library writes is the same on both.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace VarnelSpace {
+class VNLSession;
+}
+
+namespace vnl::sql {
+
+// A column of a table as a schema read gives it back.
+struct DeclaredColumn {
+    std::string name;
+    std::string declaredType;
+};
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    // The column text a kind code gives in a CREATE TABLE; kinds without a
+    // type (4, 5 and unknown codes) give nothing on SQLite.
+    virtual void appendCreateColumnType(std::string& out, int dataType, int maxLength, int numPresision) const = 0;
+    // The same for "alter table ... add column": kinds 4 and 5 are blobs there.
+    virtual void appendAddColumnType(std::string& out, int dataType, int maxLength, int numPresision) const = 0;
+    // The definition of the integer key every instance table begins with.
+    virtual std::string_view idColumnDefinition() const = 0;
+    // Statements run after a CREATE TABLE or an added column in the same
+    // batch (the declared types the schema reads find again); empty on SQLite.
+    virtual std::string columnNotes(const std::string& table, const std::string& column,
+                                    const std::string& declaredType) const = 0;
+
+    // One value of an insert into column; an ID given as NULL or blank gets
+    // the next number.
+    virtual void appendInsertValue(std::string& out, std::string_view column, int columnType,
+                                   const std::string& value) const = 0;
+    // Ends an insert after its values' "(...": with the row-id query when
+    // asked for, whose first column is the new row's ID.
+    virtual void appendInsertEnd(std::string& out, const std::string& table, bool withRowIdQuery) const = 0;
+
+    // One batch that drops column from table; kept lists the other columns
+    // as the schema read gave them, the key column left out.
+    virtual std::string dropColumnStatement(const std::string& table, const std::string& column,
+                                            const std::vector<DeclaredColumn>& kept) const = 0;
+    // The columns of table, ID included: position, name, declared type, key flag.
+    virtual std::string tableColumnsQuery(const std::string& table) const = 0;
+    // Every table with its columns: table name, then as tableColumnsQuery,
+    // in creation order.
+    virtual std::string_view schemaQuery() const = 0;
+};
+
+const Dialect& sqliteDialect();
+const Dialect& postgresDialect();
+
+// The dialect of the engine a session's connection runs on (SQLite without one).
+const Dialect& dialectOf(const VarnelSpace::VNLSession* session);
+
+}  // namespace vnl::sql
