@@ -1,7 +1,7 @@
 #pragma once
 
 /// @file
-/// Symbols of the two shared libraries are hidden unless marked here. On
+/// Symbols of the shared libraries are hidden unless marked here. On
 /// Windows each library exports what it marks while it is built and every
 /// other user imports it.
 #if defined(_WIN32)
@@ -15,9 +15,16 @@
 #  else
 #    define SQLITEVNI_API __declspec(dllimport)
 #  endif
+#  if defined(POSTGRESVNI_BUILDING)
+#    define POSTGRESVNI_API __declspec(dllexport)
+#  else
+#    define POSTGRESVNI_API __declspec(dllimport)
+#  endif
 #else
 /// Marks a class or function that VNLService exports.
 #  define VNL_API __attribute__((visibility("default")))
 /// Marks a class that SqliteVNI exports.
 #  define SQLITEVNI_API __attribute__((visibility("default")))
+/// Marks a class or function that PostgresVNI exports.
+#  define POSTGRESVNI_API __attribute__((visibility("default")))
 #endif

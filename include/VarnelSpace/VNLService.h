@@ -89,6 +89,8 @@ public:
     VNLService* service() const { return _pService; }
     /// The path handed to VNLService::createSession, as handed in.
     const std::string& databasePath() const { return _databasePath; }
+    /// True when the database is a schema on a PostgreSQL server, not a file.
+    bool onServer() const { return _onServer; }
     /// 2 = nothing pending, 1 = SQL text pending.
     int state() const { return _state; }
     /// The SQL text queued since the last commit; valid until the next call on the session.
@@ -106,6 +108,7 @@ private:
     int _state = 2;
     std::unique_ptr<PendingText> _pendingSql;
     std::string _databasePath;
+    bool _onServer = false;
 };
 
 /// Holds one session pointer; deletePSession destroys the session.

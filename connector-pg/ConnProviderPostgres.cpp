@@ -1,0 +1,39 @@
+#include <utility>
+
+#include "PgHandles.h"
+#include "PostgresConnection.h"
+#include "VarnelSpace/PostgresVNI.h"
+
+namespace VarnelSpace {
+
+namespace {
+
+// libpq's notices (a schema that exists already, ...) are not the host's output.
+void dropNotice(void*, const char*) {}
+
+}  // namespace
+
+ConnProviderPostgres::ConnProviderPostgres(std::string server, std::string schema)
+    : _server(std::move(server)), _schema(std::move(schema)) {}
+
+ConnProviderPostgres::~ConnProviderPostgres() = default;
+
+int ConnProviderPostgres::createConnection(ConnectionI** connection) {
+    if (connection == nullptr) return postgres::kMisuse;
+    if (_server.find('\0') != std::string::npos || _schema.empty()) return postgres::kCantOpen;
+    postgres::ConnectionHandle conn(PQconnectdb(_server.c_str()));
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) return postgres::kCantOpen;
+    PQsetNoticeProcessor(conn.get(), &dropNotice, nullptr);
+    auto made = std::make_unique<postgres::PostgresConnection>(std::move(conn), _schema);
+    const ResultMsg prepared = made->prepareSchema();
+    if (prepared.code != 0) return prepared.code;
+    *connection = made.release();
+    return 0;
+}
+
+void ConnProviderPostgres::releaseConnection(ConnectionI*& connection) {
+    delete connection;
+    connection = nullptr;
+}
+
+}  // namespace VarnelSpace

@@ -1,0 +1,167 @@
+#include "PostgresConnection.h"
+
+#include <cstring>
+#include <utility>
+
+#include "LockTimeout.h"
+#include "PostgresStatement.h"
+
+namespace VarnelSpace::postgres {
+
+namespace {
+
+// The first key of the single-writer locks; the second is the schema's hash.
+constexpr const char* kWriterLock = "select pg_advisory_xact_lock(5624, hashtext(current_schema()))";
+
+// Numbers the key column of the library's tables (see PostgresDialect): a
+// NULL ID takes the next number of the table's sequence, an explicit one
+// moves the sequence on past it.
+constexpr const char* kNextIdFunction =
+    "CREATE OR REPLACE FUNCTION vnl_next_id() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+    "DECLARE s regclass := (quote_ident(TG_TABLE_SCHEMA) || '.' || quote_ident(TG_ARGV[0]))::regclass; "
+    "n bigint; v bigint; "
+    "BEGIN "
+    "IF NEW.id IS NULL THEN NEW.id := nextval(s); RETURN NEW; END IF; "
+    "n := nextval(s); v := greatest(NEW.id, n - 1); "
+    "IF v < 1 THEN PERFORM setval(s, 1, false); ELSE PERFORM setval(s, v); END IF; "
+    "RETURN NEW; "
+    "END $f$;";
+
+bool holdsNul(const char* sql, std::size_t size) { return std::memchr(sql, '\0', size) != nullptr; }
+
+std::string quoted(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+std::string literal(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+}  // namespace
+
+PostgresConnection::PostgresConnection(ConnectionHandle conn, std::string schema)
+    : _conn(std::move(conn)), _schema(std::move(schema)) {}
+
+ResultMsg PostgresConnection::exec(const char* sql) {
+    ResultHandle result(PQexec(_conn.get(), sql));
+    return check(_conn.get(), result.get());
+}
+
+ResultMsg PostgresConnection::prepareSchema() {
+    // Under the schema's writer lock, so that two sessions making one
+    // schema at once take turns.
+    const std::string sql =
+        "SET client_encoding TO 'UTF8'; SET client_min_messages TO warning; BEGIN; "
+        "select pg_advisory_xact_lock(5624, hashtext(" +
+        literal(_schema) + ")); CREATE SCHEMA IF NOT EXISTS " + quoted(_schema) + "; SET search_path TO " +
+        quoted(_schema) + "; " + kNextIdFunction + " COMMIT;";
+    ResultMsg result = exec(sql.c_str());
+    if (result.code != 0) ignoreResult(rollbackIfOpen());
+    return result;
+}
+
+bool PostgresConnection::inTransaction() const {
+    const PGTransactionStatusType status = PQtransactionStatus(_conn.get());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+int PostgresConnection::createStatement(StatementI** statement) {
+    if (statement == nullptr) return kMisuse;
+    *statement = new PostgresStatement(this, _conn.get());
+    return 0;
+}
+
+void PostgresConnection::releaseStatement(StatementI* statement) { delete statement; }
+
+ResultMsg PostgresConnection::begin() {
+    if (inTransaction()) return failure(kError, "cannot start a transaction within a transaction");
+    const std::string sql =
+        "BEGIN; SET LOCAL lock_timeout = " + std::to_string(lockTimeout().count()) + "; " + kWriterLock + ";";
+    ResultMsg result = exec(sql.c_str());
+    if (result.code != 0) ignoreResult(rollbackIfOpen());
+    return result;
+}
+
+ResultMsg PostgresConnection::commit() {
+    if (!inTransaction()) return ResultMsg{};
+    const bool failedAlready = PQtransactionStatus(_conn.get()) == PQTRANS_INERROR;
+    ResultHandle answer(PQexec(_conn.get(), "COMMIT"));
+    if (PQstatus(_conn.get()) == CONNECTION_BAD) {
+        return failure(kOutcomeUnknown,
+                       "outcome unknown: the connection to the server was lost during COMMIT; the batch may or "
+                       "may not be stored");
+    }
+    ResultMsg result = check(_conn.get(), answer.get());
+    // The server answers the COMMIT of a failed transaction by rolling it back.
+    if (result.code == 0 && (failedAlready || std::strcmp(PQcmdStatus(answer.get()), "ROLLBACK") == 0)) {
+        return failure(kError, "the transaction failed earlier and was rolled back");
+    }
+    return result;
+}
+
+ResultMsg PostgresConnection::rollbackIfOpen() { return inTransaction() ? exec("ROLLBACK") : ResultMsg{}; }
+
+int PostgresConnection::beginTransaction() { return begin().code; }
+
+ResultMsg PostgresConnection::beginTransactionResult() { return begin(); }
+
+int PostgresConnection::commitTransaction() { return commit().code; }
+
+int PostgresConnection::rollbackTransaction() { return rollbackIfOpen().code; }
+
+ResultMsg PostgresConnection::executeSql(std::string sql) { return executeSqlInPlace(sql.c_str(), sql.size()); }
+
+ResultMsg PostgresConnection::executeSqlInPlace(const char* sql, std::size_t size) {
+    if (holdsNul(sql, size)) return failure(kMisuse, "SQL text holds a NUL byte");
+    if (inTransaction()) return runBatch(sql);
+
+    ResultMsg result = begin();
+    if (result.code != 0) return result;
+    result = runBatch(sql);
+    if (result.code == 0) {
+        ResultMsg committed = commit();
+        if (committed.code == 0) return result;
+        result = std::move(committed);
+    }
+    if (result.code != kOutcomeUnknown) ignoreResult(rollbackIfOpen());
+    return result;
+}
+
+ResultMsg PostgresConnection::runBatch(const char* sql) {
+    // The whole text goes in one send; the server answers statement by
+    // statement and stops at the first failure.
+    if (PQsendQuery(_conn.get(), sql) == 0) return check(_conn.get(), nullptr);
+    ResultMsg result;
+    std::string lastValue;
+    bool lastHadRow = false;
+    while (PGresult* raw = PQgetResult(_conn.get())) {
+        ResultHandle answer(raw);
+        ResultMsg checked = check(_conn.get(), raw);
+        if (checked.code != 0 && result.code == 0) result = std::move(checked);
+        if (PQresultStatus(raw) == PGRES_TUPLES_OK) {
+            lastHadRow = PQntuples(raw) > 0;
+            if (lastHadRow) lastValue.assign(PQgetvalue(raw, 0, 0), static_cast<size_t>(PQgetlength(raw, 0, 0)));
+        } else if (PQresultStatus(raw) == PGRES_COMMAND_OK) {
+            lastHadRow = false;
+        }
+    }
+    if (result.code != 0) return result;
+    if (PQstatus(_conn.get()) == CONNECTION_BAD) return check(_conn.get(), nullptr);
+    if (lastHadRow) {
+        result.message = std::move(lastValue);
+        result.message += ';';
+    }
+    return result;
+}
+
+}  // namespace VarnelSpace::postgres

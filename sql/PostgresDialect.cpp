@@ -1,0 +1,121 @@
+#include "sql/PostgresDialect.h"
+
+#include "sql/ColumnKind.h"
+#include "sql/StatementText.h"
+
+namespace vnl::sql {
+namespace {
+
+// Lengths and precisions are not enforced, as on SQLite.
+void appendType(std::string& out, ColumnKind kind) {
+    switch (kind) {
+        case ColumnKind::Integer:
+            out += " bigint";
+            break;
+        case ColumnKind::Real:
+            out += " double precision";
+            break;
+        case ColumnKind::Blob:
+            out += " bytea";
+            break;
+        default:
+            // Text, and the kinds SQLite declares without a type: any value
+            // the library writes reads back as its text.
+            out += " text";
+            break;
+    }
+}
+
+// The columns of one table as PRAGMA table_info gives them: position from 0,
+// the spelled name, the declared type, 1 for the key. The comment of a
+// column holds "declared type|spelled name"; a column renamed since keeps
+// its server name, as a comment whose name no longer fits is left aside.
+constexpr const char* kColumnsOfTable =
+    "select row_number() over (order by a.attnum) - 1 as position, "
+    "case when lower(substr(d.description, strpos(d.description, '|') + 1)) = lower(a.attname) "
+    "then substr(d.description, strpos(d.description, '|') + 1) else a.attname end as name, "
+    "case when strpos(d.description, '|') > 0 then split_part(d.description, '|', 1) "
+    "else format_type(a.atttypid, a.atttypmod) end as type, "
+    "case when exists (select 1 from pg_index i where i.indrelid = a.attrelid and i.indisprimary "
+    "and a.attnum = any(i.indkey)) then 1 else 0 end as pk "
+    "from pg_attribute a left join pg_description d on d.objoid = a.attrelid "
+    "and d.classoid = 'pg_class'::regclass and d.objsubid = a.attnum "
+    "where a.attnum > 0 and not a.attisdropped";
+
+}  // namespace
+
+void PostgresDialect::appendCreateColumnType(std::string& out, int dataType, int, int) const {
+    appendType(out, kindOf(dataType));
+}
+
+void PostgresDialect::appendAddColumnType(std::string& out, int dataType, int, int) const {
+    appendType(out, kindOf(asInstanceColumnCode(dataType)));
+}
+
+std::string_view PostgresDialect::idColumnDefinition() const { return "ID bigint NOT NULL PRIMARY KEY"; }
+
+std::string PostgresDialect::columnNotes(const std::string& table, const std::string& column,
+                                         const std::string& declaredType) const {
+    std::string notes;
+    std::string comment;
+    if (column == "ID") {
+        // The table's own sequence and trigger, named by the table's server
+        // name so that they stay its own when it is renamed.
+        std::string sequence;
+        appendIdentifier(sequence, table + "_vnl_id");
+        notes += "CREATE SEQUENCE " + sequence + ";";
+        notes += "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION vnl_next_id(";
+        appendTextLiteral(notes, table + "_vnl_id");
+        notes += ");";
+        appendTextLiteral(comment, table);
+        notes += "COMMENT ON TABLE " + table + " IS " + comment + ";";
+        comment.clear();
+    }
+    appendTextLiteral(comment, declaredType + "|" + column);
+    notes += "COMMENT ON COLUMN " + table + "." + column + " IS " + comment + ";";
+    return notes;
+}
+
+void PostgresDialect::appendInsertValue(std::string& out, std::string_view, int columnType,
+                                        const std::string& value) const {
+    // A NULL ID is numbered by the table's trigger.
+    appendRowValue(out, columnType, value);
+}
+
+void PostgresDialect::appendInsertEnd(std::string& out, const std::string&, bool withRowIdQuery) const {
+    out += withRowIdQuery ? ") RETURNING ID;" : ");";
+}
+
+std::string PostgresDialect::dropColumnStatement(const std::string& table, const std::string& column,
+                                                 const std::vector<DeclaredColumn>&) const {
+    return "alter table " + table + " drop column " + column + ";";
+}
+
+std::string PostgresDialect::tableColumnsQuery(const std::string& table) const {
+    std::string sql = kColumnsOfTable;
+    sql += " and a.attrelid = to_regclass(";
+    appendTextLiteral(sql, table);
+    sql += ") order by a.attnum";
+    return sql;
+}
+
+std::string_view PostgresDialect::schemaQuery() const {
+    static const std::string query =
+        "select case when lower(t.description) = lower(c.relname) then t.description else c.relname end, "
+        "p.position, p.name, p.type, p.pk from pg_class c "
+        "left join pg_description t on t.objoid = c.oid and t.classoid = 'pg_class'::regclass "
+        "and t.objsubid = 0 "
+        "cross join lateral (" +
+        std::string(kColumnsOfTable) +
+        " and a.attrelid = c.oid) p "
+        "where c.relnamespace = current_schema()::regnamespace and c.relkind = 'r' "
+        "order by c.oid, p.position";
+    return query;
+}
+
+const Dialect& postgresDialect() {
+    static const PostgresDialect dialect;
+    return dialect;
+}
+
+}  // namespace vnl::sql

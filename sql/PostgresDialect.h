@@ -1,0 +1,35 @@
+#pragma once
+
+// The statements of one schema on a PostgreSQL server. Names are written as
+// the library writes them everywhere (unquoted, so the server folds them to
+// lower case); the spelled name and the declared type of each table and
+// column are kept in its comment, where the schema reads find them again.
+// The key column takes its numbers from a sequence of its own through the
+// trigger function vnl_next_id, which the connector makes in every schema:
+// a NULL ID gets the next number, and an explicit one moves the numbering
+// on past it, as AUTOINCREMENT does on SQLite.
+
+#include "sql/Dialect.h"
+
+namespace vnl::sql {
+
+class PostgresDialect final : public Dialect {
+public:
+    void appendCreateColumnType(std::string& out, int dataType, int maxLength, int numPresision) const override;
+    void appendAddColumnType(std::string& out, int dataType, int maxLength, int numPresision) const override;
+    std::string_view idColumnDefinition() const override;
+    std::string columnNotes(const std::string& table, const std::string& column,
+                            const std::string& declaredType) const override;
+    void appendInsertValue(std::string& out, std::string_view column, int columnType,
+                           const std::string& value) const override;
+    void appendInsertEnd(std::string& out, const std::string& table, bool withRowIdQuery) const override;
+    std::string dropColumnStatement(const std::string& table, const std::string& column,
+                                    const std::vector<DeclaredColumn>& kept) const override;
+    std::string tableColumnsQuery(const std::string& table) const override;
+    std::string_view schemaQuery() const override;
+};
+
+// The longest name the server keeps whole, in bytes; it would cut a longer one.
+constexpr std::size_t kLongestServerName = 63;
+
+}  // namespace vnl::sql

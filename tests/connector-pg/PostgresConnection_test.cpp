@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "ServerFixture.h"
+#include "VarnelSpace/Records.h"
+#include "connector-pg/LockTimeout.h"
+#include "instance/SchemaStatements.h"
+#include "sql/Dialect.h"
+
+namespace {
+
+using VarnelSpace::ConnectionI;
+using VarnelSpace::ResultMsg;
+using VarnelSpace::ResultSetI;
+using VarnelSpace::StatementI;
+using vnl::test::ServerFixture;
+
+// The instance table T(ID, name text, ratio double precision, data bytea) as
+// the library creates it on the server.
+std::string createT() {
+    VarnelSpace::MTable table;
+    table.Name = table.innerName = "T";
+    std::list<VarnelSpace::MNormalColumn> columns(3);
+    const char* names[] = {"name", "ratio", "data"};
+    const int kinds[] = {2, 3, 6};
+    int i = 0;
+    for (auto& column : columns) {
+        column.Name = column.innerName = names[i];
+        column.DataType = kinds[i++];
+    }
+    return vnl::instance::createTableStatement(vnl::sql::postgresDialect(), table, columns);
+}
+
+class PostgresConnectionTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        if (connection == nullptr) return;
+        ResultMsg made = connection->executeSql(createT());
+        ASSERT_EQ(made.code, 0) << made.message;
+    }
+};
+
+TEST_F(PostgresConnectionTest, ABatchRunsAsOneTransactionAndAnswersWithTheLastRow) {
+    ResultMsg result = connection->executeSql(
+        "insert into T(ID,name) values(NULL,'a');insert into T(ID,name) values(NULL,'b') RETURNING ID;");
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, "2;");
+
+    // A failing statement takes the whole batch back: constraint 19, others 1.
+    result = connection->executeSql("insert into T(ID,name) values(3,'c');insert into T(ID,name) values(1,'dup');");
+    EXPECT_EQ(result.code, 19);
+    EXPECT_NE(result.message.find("(id)=(1)"), std::string::npos) << result.message;
+    result = connection->executeSql("insert into T(ID,name) values(4,'d');select nosuchcolumn from T;");
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.message.find("nosuchcolumn"), std::string::npos) << result.message;
+    EXPECT_EQ(column(connection, "select name from T order by ID"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(PostgresConnectionTest, ExplicitIdsMoveTheNumberingOn) {
+    ResultMsg result = connection->executeSql(
+        "insert into T(ID,name) values(NULL,'a');insert into T(ID,name) values(10,'b');"
+        "insert into T(ID,name) values(NULL,'c');insert into T(ID,name) values(5,'d');"
+        "insert into T(ID,name) values(NULL,'e');");
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(column(connection, "select ID from T order by name"),
+              (std::vector<std::string>{"1", "10", "11", "5", "12"}));
+}
+
+TEST_F(PostgresConnectionTest, CellsReadAsOnSqlite) {
+    StatementI* statement = nullptr;
+    ASSERT_EQ(connection->createStatement(&statement), 0);
+    statement->setSql("select '12abc', ' 7', 'x', NULL, 3.75, '2.5e1', ''");
+    ResultSetI* rows = nullptr;
+    ASSERT_EQ(statement->executeQuery(&rows).code, 0);
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->getInt(1), 12);
+    EXPECT_EQ(rows->getInt(2), 7);
+    EXPECT_EQ(rows->getInt(3), 0);
+    EXPECT_EQ(rows->getInt(4), 0);
+    EXPECT_EQ(rows->getString(4), "");
+    EXPECT_EQ(rows->getInt(5), 3);
+    EXPECT_DOUBLE_EQ(rows->getDouble(5), 3.75);
+    EXPECT_DOUBLE_EQ(rows->getDouble(6), 25.0);
+    EXPECT_EQ(rows->getInt(99), 0);
+    EXPECT_FALSE(rows->next());
+    statement->closeResultSet(&rows);
+    statement->setSql("select nosuch from T");
+    EXPECT_EQ(statement->executeQuery(&rows).code, 1);
+    EXPECT_EQ(rows, nullptr);
+    connection->releaseStatement(statement);
+}
+
+TEST_F(PostgresConnectionTest, BlobsComeBackBitForBitAndEmptyOrNullAsNothing) {
+    ASSERT_EQ(
+        connection->executeSql("insert into T(ID,name) values(NULL,'a');insert into T(ID,name) values(NULL,'b');").code,
+        0);
+    StatementI* statement = nullptr;
+    ASSERT_EQ(connection->createStatement(&statement), 0);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.5,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::denorm_min()};
+    ASSERT_EQ(statement->updateIBlobTableData("T", "data", values.data(), static_cast<int>(values.size()), 1), 0);
+    double* read = nullptr;
+    int count = 0;
+    ASSERT_EQ(statement->getIBlobTableData("T", "data", 1, read, count).code, 0);
+    ASSERT_EQ(count, static_cast<int>(values.size()));
+    EXPECT_EQ(std::memcmp(read, values.data(), values.size() * sizeof(double)), 0);
+    delete[] read;
+
+    // Row 2 holds NULL, then an empty blob: both read as nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+        read = values.data();
+        count = -1;
+        ASSERT_EQ(statement->getIBlobTableData("T", "data", 2, read, count).code, 0);
+        EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(count, 0);
+        ASSERT_EQ(statement->updateIBlobTableData("T", "data", nullptr, 0, 2), 0);
+    }
+    EXPECT_EQ(column(connection, "select length(data) from T where ID = 2"), std::vector<std::string>{"0"});
+    EXPECT_EQ(statement->updateIBlobTableData("T", "data", values.data(), 1, 99), 12);
+    EXPECT_EQ(statement->getIBlobTableData("T", "name", 1, read, count).code, 20);
+    connection->releaseStatement(statement);
+}
+
+TEST_F(PostgresConnectionTest, ASecondWriterGetsBusyAfterTheTimeoutAndReadersGoOn) {
+    VarnelSpace::postgres::setLockTimeout(std::chrono::milliseconds(200));
+    ConnectionI* second = connect();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(connection->beginTransaction(), 0);
+    ASSERT_EQ(connection->executeSql("insert into T(ID,name) values(NULL,'first');").code, 0);
+
+    ResultMsg refused = second->executeSql("insert into T(ID,name) values(NULL,'second');");
+    EXPECT_EQ(refused.code, 5) << refused.message;
+    EXPECT_EQ(second->beginTransaction(), 5);
+    EXPECT_TRUE(column(second, "select name from T").empty());  // the reader sees the last commit
+
+    ASSERT_EQ(connection->commitTransaction(), 0);
+    EXPECT_EQ(second->executeSql("insert into T(ID,name) values(NULL,'second');").code, 0);
+    EXPECT_EQ(column(second, "select name from T order by ID"), (std::vector<std::string>{"first", "second"}));
+    VarnelSpace::postgres::setLockTimeout(VarnelSpace::postgres::kDefaultLockTimeout);
+    provider().releaseConnection(second);
+}
+
+TEST_F(PostgresConnectionTest, AConnectionLostBeforeCommitGivesOutcomeUnknown) {
+    ConnectionI* second = connect();
+    ASSERT_NE(second, nullptr);
+    const std::vector<std::string> pid = column(connection, "select pg_backend_pid()");
+    ASSERT_EQ(connection->beginTransaction(), 0);
+    ASSERT_EQ(connection->executeSql("insert into T(ID,name) values(NULL,'lost');").code, 0);
+    EXPECT_EQ(column(second, "select pg_terminate_backend(" + pid.at(0) + ")"), std::vector<std::string>{"t"});
+
+    EXPECT_EQ(connection->commitTransaction(), 10);
+    EXPECT_TRUE(column(second, "select name from T").empty());
+    provider().releaseConnection(connection);
+    connection = second;  // drops the schema
+}
+
+TEST_F(ServerFixture, AServerThatCannotBeReachedGivesCantOpen) {
+    VarnelSpace::ConnProviderPostgres unreachable("host=127.0.0.1 port=1 connect_timeout=2", "x");
+    ConnectionI* made = nullptr;
+    EXPECT_EQ(unreachable.createConnection(&made), 14);
+    EXPECT_EQ(made, nullptr);
+}
+
+}  // namespace
