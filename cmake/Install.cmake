@@ -1,11 +1,11 @@
 install(DIRECTORY ${VNL_PUBLIC_INCLUDE}/VarnelSpace ${VNL_GENERATED_INCLUDE}/VarnelSpace
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# Installed side by side, VNLService finds SqliteVNI in its own folder,
+# Installed side by side, VNLService finds its connectors in its own folder,
 # wherever the prefix is and whatever the loader's path holds.
 if(NOT WIN32)
-  set_target_properties(SqliteVNI VNLService PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set_target_properties(${VNL_LIBRARY_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN")
 endif()
-install(TARGETS SqliteVNI VNLService EXPORT VNLServiceTargets
+install(TARGETS ${VNL_LIBRARY_TARGETS} EXPORT VNLServiceTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

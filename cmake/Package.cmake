@@ -9,5 +9,5 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VNLServiceConfig.cmake
   ${PROJECT_BINARY_DIR}/VNLServiceConfig.cmake INSTALL_DESTINATION ${VNL_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VNLServiceConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
-export(TARGETS SqliteVNI VNLService NAMESPACE VNLService::
+export(TARGETS ${VNL_LIBRARY_TARGETS} NAMESPACE VNLService::
   FILE ${PROJECT_BINARY_DIR}/VNLServiceTargets.cmake)

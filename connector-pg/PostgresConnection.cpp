@@ -117,6 +117,8 @@ ResultMsg PostgresConnection::beginTransactionResult() { return begin(); }
 
 int PostgresConnection::commitTransaction() { return commit().code; }
 
+ResultMsg PostgresConnection::commitTransactionResult() { return commit(); }
+
 int PostgresConnection::rollbackTransaction() { return rollbackIfOpen().code; }
 
 ResultMsg PostgresConnection::executeSql(std::string sql) { return executeSqlInPlace(sql.c_str(), sql.size()); }

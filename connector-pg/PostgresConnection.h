@@ -25,6 +25,7 @@ public:
     // A COMMIT whose answer is lost with the connection gives code 10 and
     // "outcome unknown" in the message. 0 when no transaction is open.
     int commitTransaction() override;
+    ResultMsg commitTransactionResult() override;
     int rollbackTransaction() override;
     // Runs the whole text in one send, inside the open transaction or one of
     // its own; stops at the first failing statement.

@@ -17,10 +17,7 @@ VNLSession::VNLSession(ConnectionI* connection)
     : _pConnection(connection), _pendingSql(std::make_unique<PendingText>()) {}
 
 VNLSession::~VNLSession() {
-    if (_pProvider != nullptr) {
-        _pProvider->releaseConnection(_pConnection);
-        delete _pProvider;
-    }
+    if (_releaseConnection) _releaseConnection();
 }
 
 std::string_view VNLSession::pendingSql() const { return _pendingSql->view(); }
@@ -57,11 +54,12 @@ ResultMsg VNLSession::commit() {
         result = _pConnection->executeSqlInPlace(batch.c_str(), batch.size());
         if (result.code == 0) {
             // A batch whose COMMIT fails is not stored: report it rather than success.
-            int committed = _pConnection->commitTransaction();
-            if (committed != 0) {
+            ResultMsg committed = _pConnection->commitTransactionResult();
+            if (committed.code != 0) {
                 _pConnection->rollbackTransaction();
-                result.code = committed;
+                result.code = committed.code;
                 result.message = "commitTransaction() 失败";
+                if (!committed.message.empty()) result.message += ": " + committed.message;
             }
         } else {
             _pConnection->rollbackTransaction();

@@ -108,7 +108,7 @@ std::string_view PostgresDialect::schemaQuery() const {
         "cross join lateral (" +
         std::string(kColumnsOfTable) +
         " and a.attrelid = c.oid) p "
-        "where c.relnamespace = current_schema()::regnamespace and c.relkind = 'r' "
+        "where c.relnamespace = (select oid from pg_namespace where nspname = current_schema()) and c.relkind = 'r' "
         "order by c.oid, p.position";
     return query;
 }

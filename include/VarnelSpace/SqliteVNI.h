@@ -88,6 +88,9 @@ public:
     /// message beside its code. The default carries beginTransaction's code
     /// and no message.
     virtual ResultMsg beginTransactionResult() { return ResultMsg{beginTransaction(), ""}; }
+    // Commits as commitTransaction does, with the failure's message beside
+    // its code. The default carries commitTransaction's code and no message.
+    virtual ResultMsg commitTransactionResult() { return ResultMsg{commitTransaction(), ""}; }
 };
 
 /// Opens connections on one SQLite database file.

@@ -3,6 +3,7 @@
 /// @file
 /// The entry object, sessions on database files, and the session holder.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,7 +104,9 @@ private:
     class PendingText;
 
     ConnectionI* _pConnection;
-    ConnProviderSqlite* _pProvider = nullptr;
+    // Gives the connection back to the connector that made it; empty for a
+    // session made on a connection of the caller's.
+    std::function<void()> _releaseConnection;
     VNLService* _pService = nullptr;
     int _state = 2;
     std::unique_ptr<PendingText> _pendingSql;
