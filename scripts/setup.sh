@@ -14,7 +14,7 @@ else
   packages=(build-essential cmake ninja-build pkg-config git sqlite3 libsqlite3-dev
             libeasyloggingpp-dev googletest libgtest-dev uuid-dev libbenchmark-dev valgrind
             clang libclang-rt-14-dev libcli11-dev nlohmann-json3-dev
-            libc++-dev libc++abi-dev python3-pytest python3-venv mono-mcs)
+            libc++-dev libc++abi-dev python3-pytest python3-venv mono-mcs postgresql libpq-dev)
 fi
 
 missing=()

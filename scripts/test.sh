@@ -3,8 +3,10 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread
 # tests (load tests, the C interface's) under ThreadSanitizer, the fuzz
 # targets, the API reference (scripts/docs.sh), and then the Windows suite
-# under wine
-# (scripts/test-windows.sh). A part that fails, its build included, fails the
+# under wine (scripts/test-windows.sh). The suites of the normal and the
+# sanitizer build run against a throwaway PostgreSQL server as well
+# (scripts/pg-cluster.sh), stopped and removed on every exit. A part that
+# fails, its build included, fails the
 # command after the others have run; the failed parts are named at the end.
 # VNL_JOBS sets how many compilers and tests run at once (default: nproc).
 set -euo pipefail
@@ -45,12 +47,21 @@ test_tsan() {
     -R '^(ThreadLoad|CapiThreads)\.'
 }
 
+# The server the suites' server tests use, in a fresh folder of its own.
+server_dir="$(mktemp -d "${TMPDIR:-/tmp}/vnlserver.XXXXXX")"
+trap '"$root/scripts/pg-cluster.sh" stop "$server_dir"' EXIT
+trap 'exit 130' INT TERM
+start_server() {
+  VNL_TEST_SERVER="$("$root/scripts/pg-cluster.sh" start "$server_dir")" && export VNL_TEST_SERVER
+}
+part "test server: start" start_server
+
 # The tests of a build run only when it was built.
 part "normal build: compile" "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVNL_WARNINGS_AS_ERRORS=ON
+  -DVNL_WARNINGS_AS_ERRORS=ON -DVNL_POSTGRES=ON
 release="$passed"
 part "sanitizer build: compile" "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVNL_SANITIZE=ON \
-  -DVNL_WARNINGS_AS_ERRORS=ON
+  -DVNL_WARNINGS_AS_ERRORS=ON -DVNL_POSTGRES=ON
 asan="$passed"
 part "thread sanitizer build: compile" build_tsan
 tsan="$passed"

@@ -54,6 +54,8 @@ ResultMsg parseStoreConfig(const std::string& text, StoreConfig& config) {
                 return refused(number, "lock_timeout takes whole seconds from 1 to 3600");
             }
             config.lockTimeoutSeconds = std::stoi(value);
+        } else if (key == "schema_prefix") {
+            config.schemaPrefix = value;
         } else {
             return refused(number, "unknown key " + key);
         }
@@ -85,7 +87,7 @@ ResultMsg locate(const std::string& path, StoreLocation& location) {
         // The schema is named after the file as the operating system names it.
         const std::optional<std::string> fileName = vnl::platform::databaseFileName(path);
         const std::filesystem::path osPath(fileName ? *fileName : path);
-        location.schema = osPath.filename().string();
+        location.schema = config.schemaPrefix + osPath.filename().string();
         location.fullPath = std::filesystem::absolute(osPath).lexically_normal().string();
     } else {
         return ResultMsg{};

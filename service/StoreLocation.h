@@ -21,6 +21,8 @@ struct StoreConfig {
     std::string server;
     // How long a writer waits for an instance's single-writer lock.
     int lockTimeoutSeconds = 5;
+    // Put before every schema name (several stores in one database).
+    std::string schemaPrefix;
 };
 
 // Reads lines "key = value" ("#" starts a comment, blank lines are skipped)

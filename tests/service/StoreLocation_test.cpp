@@ -14,12 +14,13 @@ using vnl::service::StoreLocation;
 TEST(StoreConfigTest, ReadsKeysCommentsAndBlankLinesAndNamesTheBadLine) {
     StoreConfig config;
     ASSERT_EQ(vnl::service::parseStoreConfig("# team store\n\n  server = host=db port=5 user=vnl # main\r\n"
-                                             "lock_timeout=12\n",
+                                             "lock_timeout=12\nschema_prefix = team_\n",
                                              config)
                   .code,
               0);
     EXPECT_EQ(config.server, "host=db port=5 user=vnl");
     EXPECT_EQ(config.lockTimeoutSeconds, 12);
+    EXPECT_EQ(config.schemaPrefix, "team_");
 
     const struct {
         const char* text;

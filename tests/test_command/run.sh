@@ -18,6 +18,7 @@ stub "$work/scripts/setup.sh" setup
 # The sanitizer build fails to compile.
 stub "$work/scripts/build.sh" build 'case "$1" in */asan) exit 1 ;; esac'
 stub "$work/scripts/fuzz.sh" fuzz
+stub "$work/scripts/pg-cluster.sh" server 'echo "host=127.0.0.1 port=1"'
 stub "$work/scripts/test-windows.sh" windows
 stub "$work/bin/cmake" cmake
 stub "$work/bin/ctest" ctest
@@ -36,6 +37,7 @@ expect "the normal build's tests run" grep -q "^ctest --test-dir $work/build/rel
 expect "the failed build's tests do not run" bash -c "! grep -q '^ctest --test-dir $work/build/asan' '$log'"
 expect "the thread sanitizer tests run" grep -q "^ctest --test-dir $work/build/tsan" "$log"
 expect "the fuzz targets run" grep -q '^fuzz ' "$log"
+expect "the test server starts and is stopped" bash -c "grep -q '^server start' '$log' && grep -q '^server stop' '$log'"
 expect "the Windows suite runs" grep -q '^windows' "$log"
 expect "the failed part is named at the end" bash -c "tail -3 '$work/out' | grep -q 'sanitizer build: compile'"
 if [ "$failed" = 1 ]; then
