@@ -6,13 +6,6 @@
 
 namespace VarnelSpace {
 
-namespace {
-
-// libpq's notices (a schema that exists already, ...) are not the host's output.
-void dropNotice(void*, const char*) {}
-
-}  // namespace
-
 ConnProviderPostgres::ConnProviderPostgres(std::string server, std::string schema)
     : _server(std::move(server)), _schema(std::move(schema)) {}
 
@@ -23,7 +16,6 @@ int ConnProviderPostgres::createConnection(ConnectionI** connection) {
     if (_server.find('\0') != std::string::npos || _schema.empty()) return postgres::kCantOpen;
     postgres::ConnectionHandle conn(PQconnectdb(_server.c_str()));
     if (!conn || PQstatus(conn.get()) != CONNECTION_OK) return postgres::kCantOpen;
-    PQsetNoticeProcessor(conn.get(), &dropNotice, nullptr);
     auto made = std::make_unique<postgres::PostgresConnection>(std::move(conn), _schema);
     const ResultMsg prepared = made->prepareSchema();
     if (prepared.code != 0) return prepared.code;

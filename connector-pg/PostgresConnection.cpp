@@ -50,7 +50,26 @@ std::string literal(const std::string& text) {
 }  // namespace
 
 PostgresConnection::PostgresConnection(ConnectionHandle conn, std::string schema)
-    : _conn(std::move(conn)), _schema(std::move(schema)) {}
+    : _conn(std::move(conn)), _schema(std::move(schema)) {
+    PQsetNoticeReceiver(_conn.get(), &PostgresConnection::receiveNotice, this);
+}
+
+void PostgresConnection::receiveNotice(void* connection, const PGresult* notice) {
+    // 42622: an identifier longer than the server keeps, which it cuts
+    // silently; other notices are not the host's output.
+    const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+    if (state == nullptr || std::strcmp(state, "42622") != 0) return;
+    const char* message = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+    static_cast<PostgresConnection*>(connection)->_cutName = message != nullptr ? message : "a name was cut";
+}
+
+ResultMsg PostgresConnection::takeCutName() {
+    if (_cutName.empty()) return ResultMsg{};
+    ResultMsg refused =
+        failure(kError, "a name longer than 63 bytes is refused (the server would cut it): " + _cutName);
+    _cutName.clear();
+    return refused;
+}
 
 ResultMsg PostgresConnection::exec(const char* sql) {
     ResultHandle result(PQexec(_conn.get(), sql));
@@ -61,7 +80,7 @@ ResultMsg PostgresConnection::prepareSchema() {
     // Under the schema's writer lock, so that two sessions making one
     // schema at once take turns.
     const std::string sql =
-        "SET client_encoding TO 'UTF8'; SET client_min_messages TO warning; BEGIN; "
+        "SET client_encoding TO 'UTF8'; BEGIN; "
         "select pg_advisory_xact_lock(5624, hashtext(" +
         literal(_schema) + ")); CREATE SCHEMA IF NOT EXISTS " + quoted(_schema) + "; SET search_path TO " +
         quoted(_schema) + "; " + kNextIdFunction + " COMMIT;";
@@ -142,6 +161,7 @@ ResultMsg PostgresConnection::executeSqlInPlace(const char* sql, std::size_t siz
 ResultMsg PostgresConnection::runBatch(const char* sql) {
     // The whole text goes in one send; the server answers statement by
     // statement and stops at the first failure.
+    _cutName.clear();
     if (PQsendQuery(_conn.get(), sql) == 0) return check(_conn.get(), nullptr);
     ResultMsg result;
     std::string lastValue;
@@ -157,6 +177,9 @@ ResultMsg PostgresConnection::runBatch(const char* sql) {
             lastHadRow = false;
         }
     }
+    // A cut name is the cause of whatever failed after it.
+    ResultMsg cut = takeCutName();
+    if (cut.code != 0) return cut;
     if (result.code != 0) return result;
     if (PQstatus(_conn.get()) == CONNECTION_BAD) return check(_conn.get(), nullptr);
     if (lastHadRow) {

@@ -34,6 +34,9 @@ public:
 
     // True while a transaction is open.
     bool inTransaction() const;
+    // The failure of a run whose names the server cut (longer than 63
+    // bytes), or code 0; cleared by each run.
+    ResultMsg takeCutName();
 
 private:
     ResultMsg begin();
@@ -42,8 +45,12 @@ private:
     ResultMsg runBatch(const char* sql);
     ResultMsg exec(const char* sql);
 
+    // Notes the server's notices of names it cut.
+    static void receiveNotice(void* connection, const PGresult* notice);
+
     ConnectionHandle _conn;
     std::string _schema;
+    std::string _cutName;
 };
 
 }  // namespace VarnelSpace::postgres

@@ -36,8 +36,10 @@ ResultMsg PostgresStatement::executeQuery(ResultSetI** resultSet) {
     if (resultSet == nullptr) return failure(kMisuse, "no place for the result set");
     if (_sql.find('\0') != std::string::npos) return failure(kMisuse, "SQL text holds a NUL byte");
     // The extended protocol takes exactly one statement.
+    static_cast<void>(_owner->takeCutName());
     ResultHandle rows(PQexecParams(_conn, _sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
     ResultMsg result = check(_conn, rows.get());
+    if (result.code == 0) result = _owner->takeCutName();
     if (result.code != 0) return result;
     if (PQresultStatus(rows.get()) != PGRES_TUPLES_OK) return failure(kMisuse, "SQL text holds no query");
     *resultSet = new PostgresResultSet(std::move(rows));

@@ -166,6 +166,39 @@ TEST_F(PostgresConnectionTest, AConnectionLostBeforeCommitGivesOutcomeUnknown) {
     connection = second;  // drops the schema
 }
 
+TEST_F(PostgresConnectionTest, NamesKeepTheirSpellingAndNamesTheServerWouldCutAreRefused) {
+    // Letter case and names outside ASCII (UTF-8, as the library writes them) read back as spelled.
+    VarnelSpace::MTable table;
+    table.Name = table.innerName = "\xe6\xb3\xb5Station";
+    std::list<VarnelSpace::MNormalColumn> columns(1);
+    columns.front().Name = columns.front().innerName = "FlowRate";
+    columns.front().DataType = 3;
+    ResultMsg made =
+        connection->executeSql(vnl::instance::createTableStatement(vnl::sql::postgresDialect(), table, columns));
+    ASSERT_EQ(made.code, 0) << made.message;
+    EXPECT_EQ(column(connection, vnl::sql::postgresDialect().tableColumnsQuery("\xe6\xb3\xb5station")),
+              (std::vector<std::string>{"0", "1"}));
+    StatementI* statement = nullptr;
+    ASSERT_EQ(connection->createStatement(&statement), 0);
+    statement->setSql(vnl::sql::postgresDialect().tableColumnsQuery("\xe6\xb3\xb5STATION"));
+    ResultSetI* rows = nullptr;
+    ASSERT_EQ(statement->executeQuery(&rows).code, 0);
+    ASSERT_TRUE(rows->next() && rows->next());
+    EXPECT_EQ(rows->getString(2), "FlowRate");
+    EXPECT_EQ(rows->getString(3), "real(256,3)");
+    statement->closeResultSet(&rows);
+    connection->releaseStatement(statement);
+
+    // 63 bytes is the longest name kept whole; one more and the batch is refused whole.
+    const std::string longest(63, 'n');
+    EXPECT_EQ(connection->executeSql("create table " + longest + "(ID bigint);").code, 0);
+    ResultMsg refused =
+        connection->executeSql("create table k(ID bigint);create table " + std::string(64, 'm') + "(ID bigint);");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.message.find("63 bytes"), std::string::npos) << refused.message;
+    EXPECT_TRUE(column(connection, "select relname from pg_class where relname = 'k'").empty());
+}
+
 TEST_F(ServerFixture, AServerThatCannotBeReachedGivesCantOpen) {
     VarnelSpace::ConnProviderPostgres unreachable("host=127.0.0.1 port=1 connect_timeout=2", "x");
     ConnectionI* made = nullptr;
