@@ -2,6 +2,7 @@
 
 #include "VarnelSpace/Records.h"
 #include "instance/RowStatements.h"
+#include "sql/Dialect.h"
 #include "sql/Query.h"
 
 namespace vnl::instance {
@@ -22,7 +23,9 @@ ResultMsg readRowOneVersion(VarnelSpace::VNLSession* session, std::string& value
     // Stays when no statement can be had and nothing runs.
     ResultMsg result{1, "无法读取实例文件的信息行"};
     held = false;
-    vnl::sql::forEachRow(session, std::string("select quote(version) from ") + kInstanceInfoTable + " where ID=1",
+    vnl::sql::forEachRow(session,
+                         "select " + vnl::sql::dialectOf(session).integerLiteralOf("version") + " from " +
+                             kInstanceInfoTable + " where ID=1",
                          result, [&](VarnelSpace::ResultSetI& row) {
                              value = row.getString(1);
                              held = true;

@@ -52,6 +52,9 @@ public:
                                             const std::vector<DeclaredColumn>& kept) const = 0;
     // The columns of table, ID included: position, name, declared type, key flag.
     virtual std::string tableColumnsQuery(const std::string& table) const = 0;
+    // An expression giving the value of an integer column as a text that
+    // writes it back unchanged in an update ("NULL" for NULL).
+    virtual std::string integerLiteralOf(const std::string& column) const = 0;
     // Every table with its columns: table name, then as tableColumnsQuery,
     // in creation order.
     virtual std::string_view schemaQuery() const = 0;

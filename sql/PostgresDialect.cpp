@@ -99,6 +99,10 @@ std::string PostgresDialect::tableColumnsQuery(const std::string& table) const {
     return sql;
 }
 
+std::string PostgresDialect::integerLiteralOf(const std::string& column) const {
+    return "coalesce(" + column + "::text, 'NULL')";
+}
+
 std::string_view PostgresDialect::schemaQuery() const {
     static const std::string query =
         "select case when lower(t.description) = lower(c.relname) then t.description else c.relname end, "

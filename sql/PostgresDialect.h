@@ -26,6 +26,7 @@ public:
     std::string dropColumnStatement(const std::string& table, const std::string& column,
                                     const std::vector<DeclaredColumn>& kept) const override;
     std::string tableColumnsQuery(const std::string& table) const override;
+    std::string integerLiteralOf(const std::string& column) const override;
     std::string_view schemaQuery() const override;
 };
 

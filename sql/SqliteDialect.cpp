@@ -94,6 +94,8 @@ std::string SqliteDialect::tableColumnsQuery(const std::string& table) const {
     return "PRAGMA table_info(" + table + ")";
 }
 
+std::string SqliteDialect::integerLiteralOf(const std::string& column) const { return "quote(" + column + ")"; }
+
 std::string_view SqliteDialect::schemaQuery() const {
     return "select m.name, p.cid, p.name, p.type, p.pk from sqlite_master m, "
            "pragma_table_info(m.name) p where m.type = 'table' order by m.rowid, p.cid";
