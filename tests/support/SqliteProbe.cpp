@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "sql/Dialect.h"
+#include "support/TestEngine.h"
+
 namespace vnl::test {
 
 Rows queryFile(const std::string& path, const std::string& sql) {
+    if (onTestServer()) return queryOnServer(path, sql);
     Rows rows;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -37,6 +41,7 @@ Rows queryFile(const std::string& path, const std::string& sql) {
 }
 
 void execFile(const std::string& path, const std::string& sql) {
+    if (onTestServer()) return execOnServer(path, sql);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     char* error = nullptr;
@@ -49,11 +54,30 @@ void execFile(const std::string& path, const std::string& sql) {
 
 std::vector<std::string> columnNames(const std::string& path, const std::string& table) {
     std::vector<std::string> names;
-    for (const auto& row : queryFile(path, "PRAGMA table_info(" + table + ")")) names.push_back(row[1]);
+    const std::string query =
+        onTestServer() ? vnl::sql::postgresDialect().tableColumnsQuery(table) : "PRAGMA table_info(" + table + ")";
+    for (const auto& row : queryFile(path, query)) names.push_back(row[1]);
     return names;
 }
 
+// fileContents on the server: the schema read of the dialect, by table name.
+Rows schemaContents(const std::string& path) {
+    const std::string schema(vnl::sql::postgresDialect().schemaQuery());
+    Rows contents;
+    for (const auto& column : queryFile(path, "select s.* from (" + schema + ") s order by 1, 2")) {
+        contents.push_back({column[0], column[2], column[3], column[4]});
+    }
+    for (const auto& table : queryFile(path, "select distinct s.t from (" + schema + ") s(t) order by 1")) {
+        for (auto row : queryFile(path, "select * from " + table[0] + " order by 1")) {
+            row.insert(row.begin(), table[0]);
+            contents.push_back(std::move(row));
+        }
+    }
+    return contents;
+}
+
 Rows fileContents(const std::string& path) {
+    if (onTestServer()) return schemaContents(path);
     Rows contents = queryFile(path,
                               "select m.name, p.name, p.type, p.pk from sqlite_master m, pragma_table_info(m.name) p "
                               "where m.type = 'table' order by m.name, p.cid");

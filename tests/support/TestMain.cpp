@@ -11,6 +11,7 @@
 #include "support/CatalogueBuilder.h"
 #include "support/SystemProbe.h"
 #include "support/TestDirectory.h"
+#include "support/TestEngine.h"
 
 namespace vnl::test {
 namespace {
@@ -24,8 +25,10 @@ public:
         _oldDir = std::filesystem::current_path().string();
         g_testDir = makeTempDirectory("vnltest");
         std::filesystem::current_path(g_testDir);
+        prepareTestStore();
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        dropTestStore();
         std::filesystem::current_path(_oldDir);
         std::error_code ignored;
         if (std::getenv("VNL_KEEP_TEST_DIRS") == nullptr) std::filesystem::remove_all(g_testDir, ignored);
