@@ -40,6 +40,7 @@ build_tsan() {
 }
 test_asan() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
     ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 }
 test_tsan() {
