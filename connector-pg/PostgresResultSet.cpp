@@ -49,6 +49,24 @@ std::string PostgresResultSet::getString(int column) {
     return value;
 }
 
+bool PostgresResultSet::getText(int column, const char*& text, std::size_t& size) {
+    const char* cellText = cell(column);
+    if (cellText == nullptr) {
+        text = nullptr;
+        size = 0;
+        return false;
+    }
+    if (PQftype(_rows.get(), column - 1) == kByteaType) {
+        _bytes = getString(column);
+        text = _bytes.data();
+        size = _bytes.size();
+        return true;
+    }
+    text = cellText;
+    size = static_cast<std::size_t>(PQgetlength(_rows.get(), _row, column - 1));
+    return true;
+}
+
 double PostgresResultSet::getDouble(int column) {
     const char* text = cell(column);
     if (text == nullptr) return 0.0;

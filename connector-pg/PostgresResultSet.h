@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "PgHandles.h"
 #include "VarnelSpace/SqliteVNI.h"
 
@@ -16,6 +18,8 @@ public:
     int getInt(int column) override;
     std::string getString(int column) override;
     double getDouble(int column) override;
+    // A bytea cell gives its bytes, held until the next call.
+    bool getText(int column, const char*& text, std::size_t& size) override;
 
 private:
     // The cell's text, or null outside the rows or for NULL.
@@ -23,6 +27,7 @@ private:
 
     ResultHandle _rows;
     int _row = -1;
+    std::string _bytes;
 };
 
 }  // namespace VarnelSpace::postgres

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view kUriPrefix = "postgresql://";
 constexpr std::size_t kLongestServerName = 63;
+// SQLite's code for a file that cannot be opened.
+constexpr int kCannotOpen = 14;
 
 std::string trimmed(const std::string& text) {
     const auto begin = text.find_first_not_of(" \t\r");
@@ -84,9 +86,11 @@ ResultMsg locate(const std::string& path, StoreLocation& location) {
     } else if (!config.server.empty()) {
         location.onServer = true;
         location.server = config.server;
-        // The schema is named after the file as the operating system names it.
+        // The schema is named after the file as the operating system names
+        // it; a path this system cannot reach is refused as on files.
         const std::optional<std::string> fileName = vnl::platform::databaseFileName(path);
-        const std::filesystem::path osPath(fileName ? *fileName : path);
+        if (!fileName) return ResultMsg{kCannotOpen, "no form of the path on this system: " + path};
+        const std::filesystem::path osPath(*fileName);
         location.schema = config.schemaPrefix + osPath.filename().string();
         location.fullPath = std::filesystem::absolute(osPath).lexically_normal().string();
     } else {

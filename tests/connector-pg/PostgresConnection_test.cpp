@@ -90,6 +90,13 @@ TEST_F(PostgresConnectionTest, CellsReadAsOnSqlite) {
     EXPECT_DOUBLE_EQ(rows->getDouble(5), 3.75);
     EXPECT_DOUBLE_EQ(rows->getDouble(6), 25.0);
     EXPECT_EQ(rows->getInt(99), 0);
+    const char* text = nullptr;
+    std::size_t size = 9;
+    EXPECT_TRUE(rows->getText(1, text, size));
+    EXPECT_EQ(std::string(text, size), "12abc");
+    EXPECT_FALSE(rows->getText(4, text, size));
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(size, 0u);
     EXPECT_FALSE(rows->next());
     statement->closeResultSet(&rows);
     statement->setSql("select nosuch from T");
