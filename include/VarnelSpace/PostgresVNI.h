@@ -1,12 +1,13 @@
 #pragma once
 
-// The PostgreSQL connector (library PostgresVNI): the connection interface
-// of SqliteVNI.h on a schema of a PostgreSQL server. A connection is one
-// server session whose search path is that schema; the schema is made when
-// missing. Writers of one schema take turns: a transaction holds the
-// schema's single-writer lock (a transaction-level advisory lock) from its
-// begin, and a writer that cannot have it within the lock timeout (5 s) is
-// refused with code 5; queries outside a transaction never wait for it.
+/// @file
+/// The PostgreSQL connector (library PostgresVNI): the connection interface
+/// of SqliteVNI.h on a schema of a PostgreSQL server. A connection is one
+/// server session whose search path is that schema; the schema is made when
+/// missing. Writers of one schema take turns: a transaction holds the
+/// schema's single-writer lock (a transaction-level advisory lock) from its
+/// begin, and a writer that cannot have it within the lock timeout (5 s) is
+/// refused with code 5; queries outside a transaction never wait for it.
 
 #include <string>
 
@@ -15,21 +16,22 @@
 
 namespace VarnelSpace {
 
+/// Opens connections on one schema of a server.
 class POSTGRESVNI_API ConnProviderPostgres {
 public:
-    // server: a libpq connection string or URI; credentials may also come
-    // from libpq's environment and password file. schema: the schema the
-    // connection works in.
+    /// server: a libpq connection string or URI; credentials may also come
+    /// from libpq's environment and password file. schema: the schema the
+    /// connection works in.
     ConnProviderPostgres(std::string server, std::string schema);
     virtual ~ConnProviderPostgres();
     ConnProviderPostgres(const ConnProviderPostgres&) = delete;
     ConnProviderPostgres& operator=(const ConnProviderPostgres&) = delete;
 
-    // Connects and prepares the schema. Returns 0 and sets *connection on
-    // success; 14 when the server cannot be reached or refuses the login,
-    // otherwise the code of the failure.
+    /// Connects and prepares the schema. Returns 0 and sets *connection on
+    /// success; 14 when the server cannot be reached or refuses the login,
+    /// otherwise the code of the failure.
     virtual int createConnection(ConnectionI** connection);
-    // Closes a connection made by createConnection and empties the pointer.
+    /// Closes a connection made by createConnection and empties the pointer.
     virtual void releaseConnection(ConnectionI*& connection);
 
 private:

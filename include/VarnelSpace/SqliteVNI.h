@@ -88,8 +88,8 @@ public:
     /// message beside its code. The default carries beginTransaction's code
     /// and no message.
     virtual ResultMsg beginTransactionResult() { return ResultMsg{beginTransaction(), ""}; }
-    // Commits as commitTransaction does, with the failure's message beside
-    // its code. The default carries commitTransaction's code and no message.
+    /// Commits as commitTransaction does, with the failure's message beside
+    /// its code. The default carries commitTransaction's code and no message.
     virtual ResultMsg commitTransactionResult() { return ResultMsg{commitTransaction(), ""}; }
 };
 
