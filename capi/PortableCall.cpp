@@ -96,6 +96,40 @@ int logMode(LogManager& log) { return log.mode(); }
 LogManager* newLog(int mode, int defaulted) { return defaulted != 0 ? new LogManager() : new LogManager(mode); }
 void deleteLog(LogManager* log) { delete log; }
 
+// The connection interfaces as a host reaches them through a session.
+ConnectionI* sessionConnection(VNLSession& session) { return session.connection(); }
+VNLSession* newSessionOn(ConnectionI* connection) { return new VNLSession(connection); }
+ConnProviderSqlite* newProvider(std::string path) { return new ConnProviderSqlite(std::move(path)); }
+void deleteProvider(ConnProviderSqlite* provider) { delete provider; }
+int createConnection(ConnProviderSqlite& provider, ConnectionI*& connection) {
+    return provider.createConnection(&connection);
+}
+int createStatement(ConnectionI& connection, StatementI*& statement) {
+    return connection.createStatement(&statement);
+}
+ResultMsg executeSqlInPlace(ConnectionI& connection, std::string sql) {
+    return connection.executeSqlInPlace(sql.c_str(), sql.size());
+}
+ResultMsg executeQuery(StatementI& statement, ResultSetI*& resultSet) { return statement.executeQuery(&resultSet); }
+void closeResultSet(StatementI& statement, ResultSetI*& resultSet) { statement.closeResultSet(&resultSet); }
+ResultMsg getStatementBlob(StatementI& statement, std::string table, std::string column, int rowId,
+                           std::vector<double>& values, int& present, int& count) {
+    double* data = nullptr;
+    ResultMsg result = statement.getIBlobTableData(std::move(table), std::move(column), rowId, data, count);
+    std::unique_ptr<double[]> owned(data);
+    present = data != nullptr ? 1 : 0;
+    if (data != nullptr) values.assign(data, data + (count > 0 ? count : 0));
+    return result;
+}
+// The cell's text stays in the result set until its next call: the host
+// reads it in place.
+bool getText(ResultSetI& resultSet, int column, char*& text, std::size_t& size) {
+    const char* cell = nullptr;
+    const bool found = resultSet.getText(column, cell, size);
+    text = const_cast<char*>(cell);
+    return found;
+}
+
 using QueryRows = ResultMsg (InstanceDataManager::*)(std::string, std::list<IQueryCondition>, std::list<ITableData>&,
                                                      IOrderClause*);
 using QueryColumns = ResultMsg (InstanceDataManager::*)(std::string, std::vector<MNormalColumn>,
@@ -285,6 +319,31 @@ struct Table {
         ON(Disk_isDiskEnoughPaths, static_cast<DiskByPaths>(&DiskHelper::isDiskEnough))
         ON(Disk_pathType_Existed, &DiskHelper::pathType_Existed)
         ON(Disk_pathType, &DiskHelper::pathType)
+        ADAPT(Session_connection, &sessionConnection)
+        ON(Session_newOnConnection, &newSessionOn)
+        ON(Provider_new, &newProvider)
+        ON(Provider_delete, &deleteProvider)
+        ADAPT(Provider_createConnection, &createConnection)
+        ON(Provider_releaseConnection, &ConnProviderSqlite::releaseConnection)
+        ADAPT(Connection_createStatement, &createStatement)
+        ON(Connection_releaseStatement, &ConnectionI::releaseStatement)
+        ON(Connection_beginTransaction, &ConnectionI::beginTransaction)
+        ON(Connection_commitTransaction, &ConnectionI::commitTransaction)
+        ON(Connection_rollbackTransaction, &ConnectionI::rollbackTransaction)
+        ON(Connection_executeSql, &ConnectionI::executeSql)
+        ADAPT(Connection_executeSqlInPlace, &executeSqlInPlace)
+        ON(Connection_beginTransactionResult, &ConnectionI::beginTransactionResult)
+        ON(Statement_setSql, &StatementI::setSql)
+        ADAPT(Statement_executeQuery, &executeQuery)
+        ADAPT(Statement_closeResultSet, &closeResultSet)
+        ON(Statement_updateIBlobTableData, &StatementI::updateIBlobTableData)
+        ADAPT(Statement_getIBlobTableData, &getStatementBlob)
+        ON(ResultSet_next, &ResultSetI::next)
+        ON(ResultSet_getInt, &ResultSetI::getInt)
+        ON(ResultSet_getString, &ResultSetI::getString)
+        ON(ResultSet_getDouble, &ResultSetI::getDouble)
+        ON(ResultSet_readError, &ResultSetI::readError)
+        ADAPT(ResultSet_getText, &getText)
 #undef ON
 #undef ADAPT
     }

@@ -18,6 +18,7 @@
 #include "VarnelSpace/LogManager.h"
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/Records.h"
+#include "VarnelSpace/SqliteVNI.h"
 #include "VarnelSpace/ResultMsg.h"
 #include "VarnelSpace/VNLService.h"
 #include "VarnelSpace/vnl.h"
@@ -39,6 +40,10 @@ template <> struct Codec<VNLSession*> : HandleCodec<VNLSession> {};
 template <> struct Codec<MetaDataManager*> : HandleCodec<MetaDataManager> {};
 template <> struct Codec<InstanceDataManager*> : HandleCodec<InstanceDataManager> {};
 template <> struct Codec<LogManager*> : HandleCodec<LogManager> {};
+template <> struct Codec<ConnProviderSqlite*> : HandleCodec<ConnProviderSqlite> {};
+template <> struct Codec<ConnectionI*> : HandleCodec<ConnectionI> {};
+template <> struct Codec<StatementI*> : HandleCodec<StatementI> {};
+template <> struct Codec<ResultSetI*> : HandleCodec<ResultSetI> {};
 
 // One argument of parameter type P, read from its value.
 template <typename P>

@@ -59,6 +59,7 @@ class LogManager;
 }  // namespace Portable
 }  // namespace VarnelSpace
 
+#include "VarnelSpace/portable/Connection.h"
 #include "VarnelSpace/portable/Service.h"
 #include "VarnelSpace/portable/Managers.h"
 #include "VarnelSpace/portable/Helpers.h"

@@ -85,8 +85,18 @@ private:
 
 class VNLSession {
 public:
+    // A session on a connection the layer handed out (VNLSession::connection()
+    // or ConnProviderSqlite); a connection the host implements itself cannot
+    // reach the library and is refused with std::invalid_argument.
+    explicit VNLSession(ConnectionI* connection)
+        : _handle(detail::call<void*>(detail::Session_newOnConnection, nullptr, libraryConnection(connection))),
+          _pService(nullptr),
+          _connection(connection) {}
     // Releases the library's session and its connection; pending SQL is dropped.
-    ~VNLSession() { detail::call<void>(detail::Session_delete, nullptr, detail::Handle{_handle}); }
+    ~VNLSession() {
+        detail::call<void>(detail::Session_delete, nullptr, detail::Handle{_handle});
+        delete _ownConnection;
+    }
     VNLSession(const VNLSession&) = delete;
     VNLSession& operator=(const VNLSession&) = delete;
 
@@ -96,6 +106,13 @@ public:
     inline ResultMsg createMetaDataManager(MetaDataManager*& manager);
     inline ResultMsg createInstanceDataManager(InstanceDataManager*& manager, int mode);
 
+    ConnectionI* connection() const {
+        if (_connection == nullptr) {
+            void* library = detail::call<void*>(detail::Session_connection, _handle);
+            if (library != nullptr) _connection = _ownConnection = new detail::LibraryConnection(library);
+        }
+        return _connection;
+    }
     VNLService* service() const { return _pService; }
     const std::string& databasePath() const {
         _databasePath = detail::call<std::string>(detail::Session_databasePath, _handle);
@@ -114,9 +131,19 @@ private:
     friend void* detail::handleOf(const VNLSession* session);
     // Adopts a session the library made.
     VNLSession(void* handle, VNLService* service) : _handle(handle), _pService(service) {}
+    static detail::Handle libraryConnection(ConnectionI* connection) {
+        if (connection == nullptr) return detail::Handle{nullptr};
+        auto* ours = dynamic_cast<detail::LibraryConnection*>(connection);
+        if (ours == nullptr)
+            throw std::invalid_argument(
+                "VarnelSpace/Portable.h: a session runs on a connection of the library's only, not on one the host implements");
+        return detail::Handle{ours->handle};
+    }
 
     void* _handle;
     VNLService* _pService;
+    mutable ConnectionI* _connection = nullptr;
+    mutable detail::LibraryConnection* _ownConnection = nullptr;
     mutable std::string _databasePath;
     mutable std::string _pendingSql;
 };
