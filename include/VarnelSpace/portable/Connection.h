@@ -1,48 +1,17 @@
 #pragma once
 
-// The portable layer's connection interfaces (see VarnelSpace/SqliteVNI.h
-// for what each member does): the abstract classes as the C++ interface
-// declares them, and the layer's own implementations over the library's
-// connections, which a host reaches through VNLSession::connection() and
-// ConnProviderSqlite. Included by VarnelSpace/Portable.h.
+// The portable layer's connection interfaces: the abstract classes of the
+// C++ interface (portable/ConnectionInterfaces.inc), and the layer's own
+// implementations over the library's connections, which a host reaches
+// through VNLSession::connection() and ConnProviderSqlite. Included by
+// VarnelSpace/Portable.h.
 
 namespace VarnelSpace {
 inline namespace Portable {
 
-class ResultSetI {
-public:
-    virtual ~ResultSetI() = default;
-    virtual bool next() = 0;
-    virtual int getInt(int column) = 0;
-    virtual std::string getString(int column) = 0;
-    virtual double getDouble(int column) = 0;
-    virtual ResultMsg readError() { return ResultMsg{}; }
-    virtual bool getText(int column, const char*& text, std::size_t& size) = 0;
-};
-
-class StatementI {
-public:
-    virtual ~StatementI() = default;
-    virtual void setSql(std::string sql) = 0;
-    virtual ResultMsg executeQuery(ResultSetI** resultSet) = 0;
-    virtual void closeResultSet(ResultSetI** resultSet) = 0;
-    virtual int updateIBlobTableData(std::string table, std::string column, double* values, int count, int rowId) = 0;
-    virtual ResultMsg getIBlobTableData(std::string table, std::string column, int rowId, double*& values,
-                                        int& count) = 0;
-};
-
-class ConnectionI {
-public:
-    virtual ~ConnectionI() = default;
-    virtual int createStatement(StatementI** statement) = 0;
-    virtual void releaseStatement(StatementI* statement) = 0;
-    virtual int beginTransaction() = 0;
-    virtual int commitTransaction() = 0;
-    virtual int rollbackTransaction() = 0;
-    virtual ResultMsg executeSql(std::string sql) = 0;
-    virtual ResultMsg executeSqlInPlace(const char* sql, std::size_t size) { return executeSql(std::string(sql, size)); }
-    virtual ResultMsg beginTransactionResult() { return ResultMsg{beginTransaction(), ""}; }
-};
+#define VNL_CONNECTION_API
+#include "VarnelSpace/portable/ConnectionInterfaces.inc"
+#undef VNL_CONNECTION_API
 
 namespace detail {
 
