@@ -12,6 +12,7 @@
 #include "VarnelSpace/FolderHelper.h"
 #include "VarnelSpace/StringHelper.h"
 #include "capi/PortableInvoke.h"
+#include "instance/RowQueryEach.h"
 
 namespace vnl::capi::portable {
 namespace {
@@ -52,6 +53,17 @@ void pullInstanceState(InstanceDataManager& manager, int& cacheMode, IEntityMode
     cacheMode = manager.cacheMode;
     info = manager.instanceInfo;
     cache = manager.metaDataCache;
+}
+
+// getITableData with its rows sent as they are read.
+ResultMsg queryRows(InstanceDataManager& manager, std::string table, std::list<IQueryCondition> conditions,
+                    RowsOut rows, IOrderClause* order) {
+    return vnl::instance::eachITableData(manager, std::move(table), std::move(conditions), order, rows);
+}
+ResultMsg queryColumns(InstanceDataManager& manager, std::string table, std::vector<MNormalColumn> columns,
+                       std::list<IQueryCondition> conditions, RowsOut rows, IOrderClause* order) {
+    return vnl::instance::eachITableData(manager, std::move(table), std::move(columns), std::move(conditions), order,
+                                         rows);
 }
 
 // An array handed out with new[] is copied for the host, which makes its
@@ -130,11 +142,6 @@ bool getText(ResultSetI& resultSet, int column, char*& text, std::size_t& size) 
     return found;
 }
 
-using QueryRows = ResultMsg (InstanceDataManager::*)(std::string, std::list<IQueryCondition>, std::list<ITableData>&,
-                                                     IOrderClause*);
-using QueryColumns = ResultMsg (InstanceDataManager::*)(std::string, std::vector<MNormalColumn>,
-                                                        std::list<IQueryCondition>, std::list<ITableData>&,
-                                                        IOrderClause*);
 using ReadRows = ResultMsg (InstanceDataManager::*)(std::string, std::list<IQueryCondition>, IOrderClause*,
                                                     const std::function<bool(const ITableData&)>&);
 using ReadColumns = ResultMsg (InstanceDataManager::*)(std::string, std::vector<MNormalColumn>,
@@ -235,8 +242,8 @@ struct Table {
         ON(Instance_deleteITableDataById, &InstanceDataManager::deleteITableDataById)
         ON(Instance_deleteITableDataAll, &InstanceDataManager::deleteITableDataAll)
         ON(Instance_deleteITableDataByCondition, &InstanceDataManager::deleteITableDataByCondition)
-        ON(Instance_getITableData, static_cast<QueryRows>(&InstanceDataManager::getITableData))
-        ON(Instance_getITableDataColumns, static_cast<QueryColumns>(&InstanceDataManager::getITableData))
+        ADAPT(Instance_getITableData, &queryRows)
+        ADAPT(Instance_getITableDataColumns, &queryColumns)
         ON(Instance_forEachITableData, static_cast<ReadRows>(&InstanceDataManager::forEachITableData))
         ON(Instance_forEachITableDataColumns, static_cast<ReadColumns>(&InstanceDataManager::forEachITableData))
         ON(Instance_updateIBlobTableData, &InstanceDataManager::updateIBlobTableData)

@@ -77,26 +77,28 @@ struct Argument<T&> {
     T value{};
 };
 
-// Rows go back in chunks, each sink call with up to kChunk of them, so a
-// large result is never held twice over; the host's sink appends them.
-template <>
-struct Argument<std::list<ITableData>&> {
-    static constexpr std::size_t kChunk = 256;
-    explicit Argument(const vnl_p_value& from) { Codec<std::list<ITableData>>::get(from, value); }
-    std::list<ITableData>& pass() { return value; }
-    void answer(const vnl_p_value& to) {
-        if (to.sink == nullptr) return;
-        auto row = value.begin();
-        do {
-            ValueArena arena;
-            vnl_p_value* items = arena.make(kChunk);
-            vnl_p_value chunk{};
-            chunk.items = items;
-            for (; row != value.end() && chunk.count < kChunk; ++row) Codec<ITableData>::put(*row, items[chunk.count++], arena);
-            to.sink(to.target, &chunk);
-        } while (row != value.end());
+// The rows of a query as they are read: each goes to the host's sink at
+// once as a chunk of one, so no list of them is kept on this side.
+struct RowsOut {
+    vnl_p_sink sink;
+    void* target;
+    void operator()(const ITableData& row) const {
+        if (sink == nullptr) return;
+        ValueArena arena;
+        vnl_p_value entry{};
+        Codec<ITableData>::put(row, entry, arena);
+        vnl_p_value chunk{};
+        chunk.items = &entry;
+        chunk.count = 1;
+        sink(target, &chunk);
     }
-    std::list<ITableData> value;
+};
+template <>
+struct Argument<RowsOut> {
+    explicit Argument(const vnl_p_value& from) : rows{from.sink, from.target} {}
+    RowsOut pass() { return rows; }
+    void answer(const vnl_p_value&) {}
+    RowsOut rows;
 };
 
 // A read-only argument by reference: read in, nothing written back.

@@ -24,6 +24,20 @@ else
   reference="$build_dir/examples/typical_request"
 fi
 
+# One unit cannot include both interfaces, in either order.
+if [ -z "$emulator" ]; then
+  for order in "VarnelSpace.h Portable.h" "Portable.h VarnelSpace.h"; do
+    set -- $order
+    unit="#include <VarnelSpace/$1>
+#include <VarnelSpace/$2>"
+    if echo "$unit" | clang++ -std=c++17 -fsyntax-only -x c++ -I"$prefix/include" - 2> "$work/both.txt"; then
+      echo "a unit including $1 and $2 compiled" >&2
+      exit 1
+    fi
+    grep -q "cannot be included in one unit" "$work/both.txt" || { cat "$work/both.txt" >&2; exit 1; }
+  done
+fi
+
 # Runs program in a fresh folder; its output with the folder named DIR.
 run_in_fresh_folder() {
   local folder status

@@ -44,7 +44,8 @@ template <typename T>
 Receive<T> receive(T& value) {
     return {value};
 }
-// A list the member appends to: nothing sent, what comes back appended.
+// A list the member appends to: nothing sent, what comes back appended (in
+// one sink call or several).
 template <typename List>
 struct Append {
     List& list;
@@ -159,14 +160,14 @@ public:
         case VNL_P_THROWN_MEMORY:
             throw std::bad_alloc();
         default:
-            throw std::runtime_error(_what);
+            throw std::runtime_error(_what.empty() ? "unknown exception" : _what);
         }
     }
 
 private:
     int _kind = VNL_P_THROWN_OTHER;
     const char* _text = nullptr;
-    std::string _what = "unknown exception";
+    std::string _what;
     std::string _path1;
     std::string _path2;
     bool _generic = false;
