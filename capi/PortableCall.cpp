@@ -142,6 +142,9 @@ bool getText(ResultSetI& resultSet, int column, char*& text, std::size_t& size) 
     return found;
 }
 
+using Upgrade = ResultMsg (InstanceDataManager::*)(int);
+using UpgradeWithSteps = ResultMsg (InstanceDataManager::*)(int,
+                                                             const std::function<void(const IUpgradeStep&, int, int)>&);
 using ReadRows = ResultMsg (InstanceDataManager::*)(std::string, std::list<IQueryCondition>, IOrderClause*,
                                                     const std::function<bool(const ITableData&)>&);
 using ReadColumns = ResultMsg (InstanceDataManager::*)(std::string, std::vector<MNormalColumn>,
@@ -234,7 +237,7 @@ struct Table {
         ON(Instance_delNormalColumnInstance, &InstanceDataManager::delNormalColumnInstance)
         ON(Instance_alterStringNormalColumnLength, &InstanceDataManager::alterStringNormalColumnLength)
         ON(Instance_getColumnInfo, &InstanceDataManager::getColumnInfo)
-        ON(Instance_upgradeVersion, &InstanceDataManager::upgradeVersion)
+        ON(Instance_upgradeVersion, static_cast<Upgrade>(&InstanceDataManager::upgradeVersion))
         ON(Instance_planUpgrade, &InstanceDataManager::planUpgrade)
         ON(Instance_checkInstance, &InstanceDataManager::checkInstance)
         ON(Instance_addITableData, &InstanceDataManager::addITableData)
@@ -351,6 +354,8 @@ struct Table {
         ON(ResultSet_getDouble, &ResultSetI::getDouble)
         ON(ResultSet_readError, &ResultSetI::readError)
         ADAPT(ResultSet_getText, &getText)
+        ON(Instance_upgradeVersionSteps, static_cast<UpgradeWithSteps>(&InstanceDataManager::upgradeVersion))
+        ON(Instance_getFileSchema, &InstanceDataManager::getFileSchema)
 #undef ON
 #undef ADAPT
     }

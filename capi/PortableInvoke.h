@@ -148,6 +148,28 @@ struct Argument<const std::function<bool(const ITableData&)>&> {
     std::function<bool(const ITableData&)> onRow;
 };
 
+// The upgrade's step callback: each step goes to the host's sink as three
+// items, the step, its index and the number of steps.
+template <>
+struct Argument<const std::function<void(const IUpgradeStep&, int, int)>&> {
+    explicit Argument(const vnl_p_value& from)
+        : onStep([sink = from.sink, target = from.target](const IUpgradeStep& step, int index, int count) {
+              if (sink == nullptr) return;
+              ValueArena arena;
+              vnl_p_value items[3] = {};
+              Codec<IUpgradeStep>::put(step, items[0], arena);
+              items[1].integer = index;
+              items[2].integer = count;
+              vnl_p_value view{};
+              view.items = items;
+              view.count = 3;
+              sink(target, &view);
+          }) {}
+    const std::function<void(const IUpgradeStep&, int, int)>& pass() { return onStep; }
+    void answer(const vnl_p_value&) {}
+    std::function<void(const IUpgradeStep&, int, int)> onStep;
+};
+
 template <typename R>
 void answerResult(R&& value, const vnl_p_value* result) {
     if (result == nullptr || result->sink == nullptr) return;

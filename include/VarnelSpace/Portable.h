@@ -32,6 +32,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "VarnelSpace/KindCodes.h"
 #include "VarnelSpace/Version.h"
 #include "VarnelSpace/vnl.h"
 

@@ -86,6 +86,25 @@ struct RowReader {
     }
 };
 
+// The upgrade's step callback, as RowReader does for rows.
+struct StepReader {
+    const std::function<void(const IUpgradeStep&, int, int)>* onStep;
+    IUpgradeStep step;
+    std::exception_ptr thrown;
+    static int sink(void* target, const vnl_p_value* value) {
+        StepReader& reader = *static_cast<StepReader*>(target);
+        if (reader.thrown || value->count < 3) return 0;
+        try {
+            Codec<IUpgradeStep>::get(value->items[0], reader.step);
+            (*reader.onStep)(reader.step, static_cast<int>(value->items[1].integer),
+                             static_cast<int>(value->items[2].integer));
+        } catch (...) {
+            reader.thrown = std::current_exception();
+        }
+        return 0;
+    }
+};
+
 inline void* handleOf(const VNLSession* session);
 
 template <typename T>
@@ -109,6 +128,10 @@ inline void encode(Handle from, vnl_p_value& to, ValueArena&) { to.pointer = fro
 inline void encode(RowReader& from, vnl_p_value& to, ValueArena&) {
     to.target = &from;
     to.sink = &RowReader::sink;
+}
+inline void encode(StepReader& from, vnl_p_value& to, ValueArena&) {
+    to.target = &from;
+    to.sink = &StepReader::sink;
 }
 template <typename T>
 void encode(const InOut<T>& from, vnl_p_value& to, ValueArena& arena) {

@@ -200,11 +200,23 @@ public:
     ResultMsg upgradeVersion(int targetVersion) {
         return reloading(true, detail::Instance_upgradeVersion, targetVersion);
     }
+    // onStep must not throw; what it throws anyway is thrown again once the upgrade has returned.
+    ResultMsg upgradeVersion(int targetVersion,
+                             const std::function<void(const IUpgradeStep& step, int index, int count)>& onStep) {
+        detail::StepReader reader{&onStep, {}, nullptr};
+        ResultMsg result = reloading(true, detail::Instance_upgradeVersionSteps, targetVersion, reader);
+        if (reader.thrown) std::rethrow_exception(reader.thrown);
+        return result;
+    }
     ResultMsg planUpgrade(int targetVersion, std::list<IUpgradeStep>& steps) {
         return reloading(true, detail::Instance_planUpgrade, targetVersion, detail::append(steps));
     }
     ResultMsg checkInstance(std::list<ISchemaDifference>& differences) {
         return reloading(true, detail::Instance_checkInstance, detail::append(differences));
+    }
+
+    ResultMsg getFileSchema(std::list<IFileTable>& tables) {
+        return run(detail::Instance_getFileSchema, detail::append(tables));
     }
 
     ResultMsg addITableData(ITableData row, int withRowIdQuery) {
