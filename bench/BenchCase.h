@@ -65,6 +65,7 @@ void registerBlobCases();
 void registerSchemaCases();
 void registerSchemaToolCases();
 void registerCapiCases();
+void registerPortableCases();
 
 }  // namespace vnl::bench
 

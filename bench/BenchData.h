@@ -8,26 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchRows.h"
 #include "VarnelSpace/VarnelSpace.h"
 
 namespace vnl::bench {
-
-// The six-column instance table: integer, text of 20 characters (a quote in
-// every tenth row), real, text of 40, integer, text of 10.
-constexpr const char* kRowsTable = "T_Rows";
-constexpr int kRowColumns = 6;
-extern const std::array<const char*, kRowColumns> kRowColumnNames;
-extern const std::array<int, kRowColumns> kRowColumnKinds;
-
-// Row i of every benchmark, as the host hands it in (texts) and as a raw
-// program binds it (typed values). The vector may hold more than count rows.
-struct RowValues {
-    std::array<std::string, kRowColumns> text;
-    std::int64_t first = 0;
-    double third = 0;
-    std::int64_t fifth = 0;
-};
-const std::vector<RowValues>& rowValues(std::size_t count);
 
 // The insert text the row writes build for rows 0..count-1, made here by the
 // same rule, and the same followed by the row-id query after every insert.
@@ -44,11 +28,8 @@ constexpr int kBlobValues = 1000;
 VarnelSpace::VNLService& service();
 VarnelSpace::VNLSession* catalogueSession();
 
-// An instance file of the model with T_Rows and T_Blob, with no rows.
-const std::string& emptyInstanceFile();
-// The same holding rows 0..count-1 in T_Rows.
-const std::string& filledInstanceFile(std::size_t count);
-// The same holding kBlobCells rows in T_Blob (IDs 1..kBlobCells), cells empty.
+// An instance file of the model with T_Rows and T_Blob holding kBlobCells
+// rows in T_Blob (IDs 1..kBlobCells), cells empty.
 const std::string& blobInstanceFile();
 
 // The model of 100 tables of 40 columns, for instance creation.

@@ -434,6 +434,7 @@ int main(int argc, char** argv) {
     registerSchemaCases();
     registerSchemaToolCases();
     registerCapiCases();
+    registerPortableCases();
     registerInterleaved();
     std::vector<char*> benchmarkArgv;
     for (std::string& argument : arguments) benchmarkArgv.push_back(argument.data());

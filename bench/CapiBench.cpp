@@ -9,6 +9,7 @@
 #include "BenchCase.h"
 #include "BenchData.h"
 #include "BenchEnv.h"
+#include "InterfaceTwins.h"
 #include "RawSqlite.h"
 #include "VarnelSpace/vnl.h"
 
@@ -22,13 +23,6 @@ constexpr const char* kCxxTwin = "C++ interface";
 
 void expectCode(int code, const char* what) {
     if (code != 0) fail(std::string(what) + ": " + vnl_last_message());
-}
-
-void expectStoredRows(std::size_t count) {
-    RawDatabase db(kWorkFile);
-    RawStatement counted(db, "select count(*) from T_Rows");
-    counted.step();
-    if (static_cast<std::size_t>(sqlite3_column_int64(counted.get(), 0)) != count) fail("row count of C writes");
 }
 
 // One service of the C interface for the process, opened on first use.
@@ -57,37 +51,7 @@ void cWrites(std::size_t count, Stopwatch& watch) {
     expectCode(vnl_instance_commit(instance), "vnl_instance_commit");
     watch.stop();
     vnl_instance_free(instance);
-    expectStoredRows(count);
-    removeFile(kWorkFile);
-}
-
-void cxxWrites(std::size_t count, Stopwatch& watch) {
-    copyFile(emptyInstanceFile(), kWorkFile);
-    VNLSession* session = openSession(kWorkFile);
-    const auto& values = rowValues(count);
-    ResultMsg committed;
-    {
-        InstanceDataManager manager(session, 1);
-        ITableData row;
-        row.tableName = kRowsTable;
-        row.columnCount = kRowColumns;
-        for (int c = 0; c < kRowColumns; ++c) {
-            row.columnNames[c] = kRowColumnNames[c];
-            row.columnTypes[c] = kRowColumnKinds[c];
-        }
-        VNLService::setStatementEcho(false);
-        watch.start();
-        for (std::size_t i = 0; i < count; ++i) {
-            for (int c = 0; c < kRowColumns; ++c) row.columnValues[c] = values[i].text[c];
-            manager.addITableData(row, 0);
-        }
-        committed = session->commit();
-        watch.stop();
-        VNLService::setStatementEcho(true);
-    }
-    delete session;
-    if (committed.code != 0) fail("commit: " + committed.message.substr(0, 200));
-    expectStoredRows(count);
+    expectStoredRows(kWorkFile, count);
     removeFile(kWorkFile);
 }
 
@@ -105,23 +69,6 @@ void cQuery(std::size_t count, Stopwatch& watch) {
     vnl_instance_free(instance);
 }
 
-void cxxQuery(std::size_t count, Stopwatch& watch) {
-    VNLSession* session = openSession(filledInstanceFile(count));
-    std::list<ITableData> rows;
-    ResultMsg result;
-    {
-        InstanceDataManager manager(session, 1);
-        VNLService::setStatementEcho(false);
-        watch.start();
-        result = manager.getITableData(kRowsTable, {}, rows, nullptr);
-        watch.stop();
-        VNLService::setStatementEcho(true);
-    }
-    delete session;
-    if (result.code != 0) fail("query: " + result.message);
-    if (rows.size() != count || rows.front().columnCount != kRowColumns + 1) fail("C++ query rows");
-}
-
 }  // namespace
 
 void registerCapiCases() {
@@ -130,11 +77,11 @@ void registerCapiCases() {
         addCase("C interface writes", kLibrary, size.rows, size.iterations,
                 [](std::size_t n, Stopwatch& w, Extras&) { cWrites(n, w); });
         addCase("C interface writes", kCxxTwin, size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras&) { cxxWrites(n, w); });
+                [](std::size_t n, Stopwatch& w, Extras&) { cxxInterfaceWrites(kWorkFile, n, w); });
         addCase("C interface queries", kLibrary, size.rows, size.iterations,
                 [](std::size_t n, Stopwatch& w, Extras&) { cQuery(n, w); });
         addCase("C interface queries", kCxxTwin, size.rows, size.iterations,
-                [](std::size_t n, Stopwatch& w, Extras&) { cxxQuery(n, w); });
+                [](std::size_t n, Stopwatch& w, Extras&) { cxxInterfaceQuery(n, w); });
     }
 }
 

@@ -7,6 +7,7 @@
 #include "VarnelSpace/InstanceDataManager.h"
 #include "VarnelSpace/StringHelper.h"
 #include "VarnelSpace/VNLService.h"
+#include "instance/RowQueryEach.h"
 #include "service/StatementEcho.h"
 #include "sql/ColumnKind.h"
 #include "sql/NoSession.h"
@@ -178,6 +179,20 @@ ResultMsg streamRows(ConnectionI* connection, RowQuery& query, const std::string
     });
 }
 
+// appendRows' rows, each handed to onRow in one record reused.
+ResultMsg eachRow(ConnectionI* connection, RowQuery& query, const std::string& table,
+                  const vnl::instance::RowHandler& onRow) {
+    const bool hasBlob = firstBlobColumn(query.columns) != nullptr;
+    ITableData row;
+    labelRow(table, query.columns, row);
+    return runRowQuery(connection, std::move(query.sql), query.result, [&](ResultSetI* results) {
+        if (hasBlob) throw kBlobNotSupported;
+        readValues(results, query.columns, row);
+        onRow(row);
+        return true;
+    });
+}
+
 }  // namespace
 
 ResultMsg InstanceDataManager::getITableData(std::string tableInnerName,
@@ -220,3 +235,26 @@ ResultMsg InstanceDataManager::forEachITableData(std::string table, std::vector<
 }
 
 }  // namespace VarnelSpace
+
+namespace vnl::instance {
+
+using namespace VarnelSpace;
+
+ResultMsg eachITableData(InstanceDataManager& manager, std::string tableInnerName,
+                         std::list<IQueryCondition> conditions, IOrderClause* order, const RowHandler& onRow) {
+    if (manager._pSession == nullptr) return vnl::sql::noSession();
+    RowQuery query = tableQuery(manager, tableInnerName, conditions, order);
+    if (!query.ready) return query.result;
+    if (vnl::service::statementEcho()) std::cout << '\n' << query.sql << '\n' << std::endl;
+    return eachRow(manager._pSession->connection(), query, tableInnerName, onRow);
+}
+
+ResultMsg eachITableData(InstanceDataManager& manager, std::string table, std::vector<MNormalColumn> columns,
+                         std::list<IQueryCondition> conditions, IOrderClause* order, const RowHandler& onRow) {
+    if (manager._pSession == nullptr) return vnl::sql::noSession();
+    RowQuery query = columnQuery(table, std::move(columns), conditions, order, ResultMsg{});
+    if (!query.ready) return query.result;
+    return eachRow(manager._pSession->connection(), query, table, onRow);
+}
+
+}  // namespace vnl::instance

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceGuard.h"
+
 /// @file
 /// Symbols of the shared libraries are hidden unless marked here. On
 /// Windows each library exports what it marks while it is built and every

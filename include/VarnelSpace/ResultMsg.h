@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InterfaceGuard.h"
+
 #include <string>
 
 /// @file

@@ -493,4 +493,7 @@ VNL_C_API int vnl_disk_free_space(const char* drive, double* free_k);
 }
 #endif
 
+/* The calls of the portable C++ layer (VarnelSpace/Portable.h). */
+#include "vnl_portable.h"
+
 #endif /* VARNELSPACE_VNL_H */

@@ -34,6 +34,9 @@ if(count EQUAL 0)
 endif()
 
 file(READ ${SOURCE}/include/VarnelSpace/vnl.h header)
+# vnl.h includes the portable layer's calls from a header of their own.
+file(READ ${SOURCE}/include/VarnelSpace/vnl_portable.h portable_header)
+string(APPEND header "${portable_header}")
 names_in("${header}" "VNL_C_API[^(;]*[ *]vnl_[a-z0-9_]+\\(" declared)
 compare("vnl.h" "${declared}" "${listed}")
 

@@ -16,4 +16,14 @@ Rows queryOnServer(const std::string&, const std::string&) {
 
 void execOnServer(const std::string&, const std::string&) { ADD_FAILURE() << "no test server in this build"; }
 
+std::string serverTableColumnsQuery(const std::string&) {
+    ADD_FAILURE() << "no test server in this build";
+    return {};
+}
+
+std::string serverSchemaQuery() {
+    ADD_FAILURE() << "no test server in this build";
+    return {};
+}
+
 }  // namespace vnl::test

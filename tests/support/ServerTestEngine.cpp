@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "sql/Dialect.h"
 #include "support/TestEngine.h"
 
 namespace vnl::test {
@@ -89,5 +90,11 @@ void dropTestStore() {
 Rows queryOnServer(const std::string& path, const std::string& sql) { return run(schemaOf(path), sql); }
 
 void execOnServer(const std::string& path, const std::string& sql) { run(schemaOf(path), sql); }
+
+std::string serverTableColumnsQuery(const std::string& table) {
+    return vnl::sql::postgresDialect().tableColumnsQuery(table);
+}
+
+std::string serverSchemaQuery() { return std::string(vnl::sql::postgresDialect().schemaQuery()); }
 
 }  // namespace vnl::test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "sql/Dialect.h"
 #include "support/TestEngine.h"
 
 namespace vnl::test {
@@ -55,14 +54,14 @@ void execFile(const std::string& path, const std::string& sql) {
 std::vector<std::string> columnNames(const std::string& path, const std::string& table) {
     std::vector<std::string> names;
     const std::string query =
-        onTestServer() ? vnl::sql::postgresDialect().tableColumnsQuery(table) : "PRAGMA table_info(" + table + ")";
+        onTestServer() ? serverTableColumnsQuery(table) : "PRAGMA table_info(" + table + ")";
     for (const auto& row : queryFile(path, query)) names.push_back(row[1]);
     return names;
 }
 
 // fileContents on the server: the schema read of the dialect, by table name.
 Rows schemaContents(const std::string& path) {
-    const std::string schema(vnl::sql::postgresDialect().schemaQuery());
+    const std::string schema = serverSchemaQuery();
     Rows contents;
     for (const auto& column : queryFile(path, "select s.* from (" + schema + ") s order by 1, 2")) {
         contents.push_back({column[0], column[2], column[3], column[4]});

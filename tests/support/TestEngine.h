@@ -25,4 +25,9 @@ void dropTestStore();
 Rows queryOnServer(const std::string& path, const std::string& sql);
 void execOnServer(const std::string& path, const std::string& sql);
 
+// The server's forms of "PRAGMA table_info(table)" and of the schema read,
+// for the probes.
+std::string serverTableColumnsQuery(const std::string& table);
+std::string serverSchemaQuery();
+
 }  // namespace vnl::test
