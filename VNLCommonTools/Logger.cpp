@@ -87,9 +87,15 @@ bool levelEnabled[3] = {true, true, true};
 
 bool toElppLevel(LogLevel level, el::Level* out) {
     switch (level) {
-    case LOG_LEVEL_INFO: *out = el::Level::Info; return true;
-    case LOG_LEVEL_DEBUG: *out = el::Level::Debug; return true;
-    case LOG_LEVEL_ERROR: *out = el::Level::Error; return true;
+        case LOG_LEVEL_INFO:
+            *out = el::Level::Info;
+            return true;
+        case LOG_LEVEL_DEBUG:
+            *out = el::Level::Debug;
+            return true;
+        case LOG_LEVEL_ERROR:
+            *out = el::Level::Error;
+            return true;
     }
     return false;
 }

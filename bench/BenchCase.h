@@ -42,8 +42,8 @@ using CaseBody = std::function<void(std::size_t rows, Stopwatch& watch, Extras& 
 // Registers group/variant/rows, run iterations times (in turns with the
 // other cases of its group and size; the fastest counts). A library variant
 // other than "library" names in ratioTwin the twin its ratio is taken against.
-void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
-             CaseBody body, const std::string& ratioTwin = "");
+void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations, CaseBody body,
+             const std::string& ratioTwin = "");
 
 // Registers group/"library, debug off"/rows: the body runs in a second
 // process of the benchmark program, in a working folder whose VNlog.conf

@@ -154,7 +154,8 @@ const std::string& emptyInstanceFile() {
     static const std::string path = [] {
         MEntityModel model = build().addModelVersion(kBenchModel);
         const int rows = addTable(model, kRowsTable);
-        for (int c = 0; c < kRowColumns; ++c) build().addColumn(rows, kRowColumnNames[c], kRowColumnNames[c], kRowColumnKinds[c], 1);
+        for (int c = 0; c < kRowColumns; ++c)
+            build().addColumn(rows, kRowColumnNames[c], kRowColumnNames[c], kRowColumnKinds[c], 1);
         const int blobs = addTable(model, kBlobTable);
         build().addColumn(blobs, kBlobColumn, kBlobColumn, 6, 1);
         std::string made = "bench_empty.db";
@@ -272,7 +273,8 @@ const std::string& toolsInstanceFile(int tables) {
         build().linkTable(table, second.ID);
         addColumns(table, kToolsColumns, 1, 2);
     }
-    for (int t = 0; t < tables / 10; ++t) addColumns(addTable(second, model + "_N" + std::to_string(t)), 0, kToolsColumns, 2);
+    for (int t = 0; t < tables / 10; ++t)
+        addColumns(addTable(second, model + "_N" + std::to_string(t)), 0, kToolsColumns, 2);
     catalogueSession()->connection()->executeSql("PRAGMA synchronous = FULL");
     return files.emplace(tables, path).first->second;
 }

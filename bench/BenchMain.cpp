@@ -118,8 +118,9 @@ void printRatios(std::ostream& out) {
         << "(\"library, debug off\": the raw twin without log lines; \"library, row reader\": \"raw step\n"
         << "loop to text\"). Higher is better for the library. Standard output of the library went to\n"
         << "/dev/null.\n\n";
-    out << std::left << std::setw(34) << "work" << std::right << std::setw(10) << "rows" << "  " << std::left
-        << std::setw(38) << "variant" << std::right << std::setw(14) << "rows/s" << std::setw(9) << "ratio"
+    out << std::left << std::setw(34) << "work" << std::right << std::setw(10) << "rows"
+        << "  " << std::left << std::setw(38) << "variant" << std::right << std::setw(14) << "rows/s" << std::setw(9)
+        << "ratio"
         << "\n";
     std::string lastGroup;
     std::size_t lastRows = 0;
@@ -132,8 +133,7 @@ void printRatios(std::ostream& out) {
             << key.variant << std::right << std::setw(14) << withSeparators(outcome->rowsPerSecond);
         const auto twin = ratioTwins().find(key);
         const Outcome* above = twin != ratioTwins().end() ? outcome : outcomeOf(key.group, kLibrary, key.rows);
-        const Outcome* below =
-            twin != ratioTwins().end() ? outcomeOf(key.group, twin->second, key.rows) : outcome;
+        const Outcome* below = twin != ratioTwins().end() ? outcomeOf(key.group, twin->second, key.rows) : outcome;
         if (key.variant != kLibrary && above != nullptr && below != nullptr && below->rowsPerSecond > 0) {
             out << std::setw(9) << fixed(above->rowsPerSecond / below->rowsPerSecond, 2);
         }
@@ -162,8 +162,8 @@ void printMemory(std::ostream& out) {
         }
         out << "  " << key.group << ", " << key.variant << ", " << withSeparators(static_cast<double>(key.rows))
             << " rows: peak " << fixed(peak->second / 1048576.0, 1) << " MiB (while queueing "
-            << fixed(queued->second / 1048576.0, 1) << " MiB), pending text "
-            << fixed(text->second / 1048576.0, 1) << " MiB, " << fixed(perRow, 1) << " bytes per row beyond the text\n";
+            << fixed(queued->second / 1048576.0, 1) << " MiB), pending text " << fixed(text->second / 1048576.0, 1)
+            << " MiB, " << fixed(perRow, 1) << " bytes per row beyond the text\n";
     }
 }
 
@@ -176,8 +176,8 @@ void printReaderMemory(std::ostream& out) {
             out << "\nResident memory of the row reader (peak above the resident size before the query):\n";
             header = true;
         }
-        out << "  " << key.group << ", " << withSeparators(static_cast<double>(key.rows)) << " rows: "
-            << fixed(growth->second / 1048576.0, 2) << " MiB\n";
+        out << "  " << key.group << ", " << withSeparators(static_cast<double>(key.rows))
+            << " rows: " << fixed(growth->second / 1048576.0, 2) << " MiB\n";
     }
 }
 
@@ -277,21 +277,23 @@ void addPending(const CaseKey& key, int rounds, CaseBody body, bool debugOff, co
 }
 
 void registerBenchmark(const std::string& name, std::size_t rows, const CaseBody& body) {
-    benchmark::RegisterBenchmark(name.c_str(), [rows, body](benchmark::State& state) {
-        Extras kept;
-        double best = 0;
-        for (auto _ : state) {
-            Stopwatch watch;
-            Extras extras;
-            body(rows, watch, extras);
-            state.SetIterationTime(watch.seconds());
-            if (best == 0 || watch.seconds() < best) best = watch.seconds();
-            for (const auto& [extra, value] : extras) kept[extra] = std::max(kept[extra], value);
-        }
-        for (const auto& [extra, value] : kept) state.counters[extra] = value;
-        state.counters[kBestSeconds] = best;
-        state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rows));
-    })
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [rows, body](benchmark::State& state) {
+            Extras kept;
+            double best = 0;
+            for (auto _ : state) {
+                Stopwatch watch;
+                Extras extras;
+                body(rows, watch, extras);
+                state.SetIterationTime(watch.seconds());
+                if (best == 0 || watch.seconds() < best) best = watch.seconds();
+                for (const auto& [extra, value] : extras) kept[extra] = std::max(kept[extra], value);
+            }
+            for (const auto& [extra, value] : kept) state.counters[extra] = value;
+            state.counters[kBestSeconds] = best;
+            state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(rows));
+        })
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
@@ -320,7 +322,8 @@ Outcome readOutcome(const std::string& path, const std::string& wanted) {
         outcome.rowsPerSecond = std::stod(field);
         while (std::getline(fields, field, '\t')) {
             const auto equals = field.find('=');
-            if (equals != std::string::npos) outcome.extras[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
+            if (equals != std::string::npos)
+                outcome.extras[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
         }
     }
     return outcome;
@@ -389,11 +392,12 @@ void registerInterleaved() {
                 if (isDebugOffChild()) {
                     if (pending.debugOff && round == 0) registerBenchmark(name, pending.key.rows, pending.body);
                 } else if (pending.debugOff) {
-                    registerBenchmark(name, pending.key.rows, [name](std::size_t rows, Stopwatch& watch, Extras& extras) {
-                        const Outcome outcome = runInDebugOffProcess(name);
-                        watch.add(static_cast<double>(rows) / outcome.rowsPerSecond);
-                        extras = outcome.extras;
-                    });
+                    registerBenchmark(name, pending.key.rows,
+                                      [name](std::size_t rows, Stopwatch& watch, Extras& extras) {
+                                          const Outcome outcome = runInDebugOffProcess(name);
+                                          watch.add(static_cast<double>(rows) / outcome.rowsPerSecond);
+                                          extras = outcome.extras;
+                                      });
                 } else {
                     registerBenchmark(name, pending.key.rows, pending.body);
                 }
@@ -405,8 +409,8 @@ void registerInterleaved() {
 
 }  // namespace
 
-void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations,
-             CaseBody body, const std::string& ratioTwin) {
+void addCase(const std::string& group, const std::string& variant, std::size_t rows, int iterations, CaseBody body,
+             const std::string& ratioTwin) {
     addPending(CaseKey{group, variant, rows}, iterations, std::move(body), false, ratioTwin);
 }
 
@@ -443,7 +447,8 @@ int main(int argc, char** argv) {
     TableReporter reporter;
     reporter.SetOutputStream(&report());
     reporter.SetErrorStream(&report());
-    if (!isDebugOffChild()) report() << "Standard output of the library goes to /dev/null during the benchmarks." << std::endl;
+    if (!isDebugOffChild())
+        report() << "Standard output of the library goes to /dev/null during the benchmarks." << std::endl;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (isDebugOffChild()) {

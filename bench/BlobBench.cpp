@@ -134,20 +134,22 @@ void registerBlobCases() {
     // fewer cells, several rounds.
     const int cells = kBlobWriteCells;
     const char* writes = "blob writes (cells)";
-    addCase(writes, kLibrary, cells, 3, [](std::size_t n, Stopwatch& w, Extras&) { libraryWrites(static_cast<int>(n), w); });
+    addCase(writes, kLibrary, cells, 3,
+            [](std::size_t n, Stopwatch& w, Extras&) { libraryWrites(static_cast<int>(n), w); });
     addCase(writes, "raw bind_blob update", cells, 3,
             [](std::size_t n, Stopwatch& w, Extras&) { rawWrites(static_cast<int>(n), false, w); });
     addCase(writes, "raw bind_blob update + log lines", cells, 3,
             [](std::size_t n, Stopwatch& w, Extras&) { rawWrites(static_cast<int>(n), true, w); });
-    addDebugOffCase(writes, cells, 3, [](std::size_t n, Stopwatch& w, Extras&) { libraryWrites(static_cast<int>(n), w); },
-                    "raw bind_blob update");
+    addDebugOffCase(
+        writes, cells, 3, [](std::size_t n, Stopwatch& w, Extras&) { libraryWrites(static_cast<int>(n), w); },
+        "raw bind_blob update");
     const char* reads = "blob reads (cells)";
     addCase(reads, kLibrary, kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryReads(w); });
     addCase(reads, "raw blob read", kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { rawReads(false, w); });
     addCase(reads, "raw blob read + log lines", kBlobCells, 3,
             [](std::size_t, Stopwatch& w, Extras&) { rawReads(true, w); });
-    addDebugOffCase(reads, kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryReads(w); },
-                    "raw blob read");
+    addDebugOffCase(
+        reads, kBlobCells, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryReads(w); }, "raw blob read");
 }
 
 }  // namespace vnl::bench

@@ -115,13 +115,15 @@ void rawQueryToRecords(std::size_t count, Stopwatch& watch) {
             char digits[32];
             switch (row.columnTypes[c]) {
                 case 1: {
-                    const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int(statement, c)).ptr;
+                    const auto end =
+                        std::to_chars(digits, digits + sizeof digits, sqlite3_column_int(statement, c)).ptr;
                     row.columnValues[c].assign(digits, end);
                     break;
                 }
                 case 3: {
                     const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_double(statement, c),
-                                                   std::chars_format::general, 15).ptr;
+                                                   std::chars_format::general, 15)
+                                         .ptr;
                     row.columnValues[c].assign(digits, end);
                     break;
                 }
@@ -150,9 +152,10 @@ void registerRowQueryCases() {
                     [](std::size_t n, Stopwatch& w, Extras&) { rawQueryToRecords(n, w); });
             addCase(group, "raw step loop to text", size.rows, size.iterations,
                     [](std::size_t n, Stopwatch& w, Extras&) { rawQueryToText(n, w); });
-            addCase(group, kLibraryRowReader, size.rows, size.iterations,
-                    [tableOverload](std::size_t n, Stopwatch& w, Extras& e) { libraryReader(n, tableOverload, w, e); },
-                    "raw step loop to text");
+            addCase(
+                group, kLibraryRowReader, size.rows, size.iterations,
+                [tableOverload](std::size_t n, Stopwatch& w, Extras& e) { libraryReader(n, tableOverload, w, e); },
+                "raw step loop to text");
         }
     }
 }

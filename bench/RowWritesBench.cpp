@@ -144,9 +144,9 @@ void registerRowWriteCases() {
                     [q](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, q == 1, false, w); });
             addCase(work.group, work.preparedWithLog, size.rows, size.iterations,
                     [q](std::size_t n, Stopwatch& w, Extras&) { rawPrepared(n, q == 1, true, w); });
-            addDebugOffCase(work.group, size.rows, size.iterations,
-                            [q](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, q, w, e); },
-                            work.prepared);
+            addDebugOffCase(
+                work.group, size.rows, size.iterations,
+                [q](std::size_t n, Stopwatch& w, Extras& e) { libraryWrites(n, q, w, e); }, work.prepared);
         }
     }
 }

@@ -20,10 +20,14 @@ constexpr const char* kGrowWork = "bench_grow_work.db";
 
 const char* columnType(int kind) {
     switch (kind) {
-        case 1: return " integer(3)";
-        case 2: return " varchar(256)";
-        case 3: return " real(256,3)";
-        default: return "";
+        case 1:
+            return " integer(3)";
+        case 2:
+            return " varchar(256)";
+        case 3:
+            return " real(256,3)";
+        default:
+            return "";
     }
 }
 
@@ -156,10 +160,12 @@ void rawUpgrade(Stopwatch& watch) {
 void registerSchemaCases() {
     const char* creation = "instance creation (tables)";
     addCase(creation, kLibrary, kWideTables, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryCreation(w); });
-    addCase(creation, "raw reads + creates", kWideTables, 3, [](std::size_t, Stopwatch& w, Extras&) { rawCreation(w); });
+    addCase(creation, "raw reads + creates", kWideTables, 3,
+            [](std::size_t, Stopwatch& w, Extras&) { rawCreation(w); });
     const char* upgrade = "upgrade of 100,000 rows (columns)";
     addCase(upgrade, kLibrary, kGrowNewColumns, 3, [](std::size_t, Stopwatch& w, Extras&) { libraryUpgrade(w); });
-    addCase(upgrade, "raw reads + alters", kGrowNewColumns, 3, [](std::size_t, Stopwatch& w, Extras&) { rawUpgrade(w); });
+    addCase(upgrade, "raw reads + alters", kGrowNewColumns, 3,
+            [](std::size_t, Stopwatch& w, Extras&) { rawUpgrade(w); });
 }
 
 }  // namespace vnl::bench

@@ -12,8 +12,8 @@ using VarnelSpace::ResultMsg;
 namespace {
 
 // The blob column of a cached table, or the refusal (set as the message).
-int blobColumn(vnl_instance* instance, const char* table, const char* column, int64_t row_id,
-               const CachedTable*& named, const CachedColumn*& found) {
+int blobColumn(vnl_instance* instance, const char* table, const char* column, int64_t row_id, const CachedTable*& named,
+               const CachedColumn*& found) {
     if (row_id < 1 || row_id > INT_MAX) return badArgument("row_id outside 1.." + std::to_string(INT_MAX));
     named = findTable(instance->tables, table);
     if (named == nullptr) return refuse(missingTable(table));

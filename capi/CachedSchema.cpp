@@ -77,8 +77,8 @@ bool isPlainName(const char* name) {
     if (name == nullptr || name[0] == '\0' || (name[0] >= '0' && name[0] <= '9')) return false;
     for (const char* at = name; *at != '\0'; ++at) {
         const unsigned char c = static_cast<unsigned char>(*at);
-        const bool fits = c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                          (c >= 'A' && c <= 'Z');
+        const bool fits =
+            c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!fits) return false;
     }
     return true;

@@ -19,7 +19,7 @@ struct CachedColumn {
 
 struct CachedTable {
     int id = 0;
-    std::string name;                  // as declared in the file
+    std::string name;                   // as declared in the file
     std::vector<CachedColumn> columns;  // in cache order, without the row id
 };
 

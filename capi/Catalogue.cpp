@@ -17,9 +17,8 @@ namespace {
 int reportedId(const ResultMsg& result) { return VarnelSpace::StringHelper::string2int(result.message); }
 
 bool hasCatalogueTables(VarnelSpace::VNLSession* session, ResultMsg& result) {
-    return vnl::sql::hasRow(session,
-                            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'T_M_EntityModel';",
-                            result);
+    return vnl::sql::hasRow(
+        session, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'T_M_EntityModel';", result);
 }
 
 }  // namespace

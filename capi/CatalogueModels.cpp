@@ -53,7 +53,8 @@ int vnl_catalogue_find_model(vnl_catalogue* c, const char* name, int version, vn
 
 int vnl_catalogue_max_version(vnl_catalogue* c, const char* name, int* version) {
     return guarded([&] {
-        if (c == nullptr || name == nullptr || version == nullptr) return badArgument("catalogue, name or version is NULL");
+        if (c == nullptr || name == nullptr || version == nullptr)
+            return badArgument("catalogue, name or version is NULL");
         int highest = 0;
         const int code = answer(c->manager->getCurrMaxVersionNoFromDB(highest, name));
         if (code == VNL_OK) *version = highest;
@@ -63,7 +64,8 @@ int vnl_catalogue_max_version(vnl_catalogue* c, const char* name, int* version) 
 
 int vnl_catalogue_is_locked(vnl_catalogue* c, const char* name, int version, int* locked) {
     return guarded([&] {
-        if (c == nullptr || name == nullptr || locked == nullptr) return badArgument("catalogue, name or locked is NULL");
+        if (c == nullptr || name == nullptr || locked == nullptr)
+            return badArgument("catalogue, name or locked is NULL");
         // The C++ member answers the flag in its code.
         const ResultMsg flag = c->manager->isEntityModelVersionLocked(version, name);
         *locked = flag.code;

@@ -17,9 +17,9 @@ namespace {
 // text with its NUL into the host's buffer when it fits.
 int copyOut(const std::string& text, char* buffer, size_t size, size_t* needed) {
     if (needed != nullptr) *needed = text.size() + 1;
-    if (buffer == nullptr || size < text.size() + 1) return refuse("the buffer holds " + std::to_string(size) +
-                                                                   " bytes, the text needs " +
-                                                                   std::to_string(text.size() + 1));
+    if (buffer == nullptr || size < text.size() + 1)
+        return refuse("the buffer holds " + std::to_string(size) + " bytes, the text needs " +
+                      std::to_string(text.size() + 1));
     std::memcpy(buffer, text.c_str(), text.size() + 1);
     return VNL_OK;
 }

@@ -92,16 +92,35 @@ int vnl_list_count(const vnl_list* list) {
     if (list == nullptr) return VNL_E_ARGUMENT;
     std::size_t count = 0;
     switch (list->kind) {
-        case VNL_LIST_MODELS: count = list->models.size(); break;
-        case VNL_LIST_TABLES: count = list->tables.size(); break;
-        case VNL_LIST_COLUMNS: count = list->columns.size(); break;
-        case VNL_LIST_FOLDERS: count = list->folders.size(); break;
-        case VNL_LIST_IDS: count = list->ids.size(); break;
-        case VNL_LIST_STEPS: count = list->steps.size(); break;
-        case VNL_LIST_DIFFERENCES: count = list->differences.size(); break;
-        case VNL_LIST_CHANGES: count = list->changes.size(); break;
-        case VNL_LIST_INSTANCE_INFO: count = list->infos.size(); break;
-        default: break;
+        case VNL_LIST_MODELS:
+            count = list->models.size();
+            break;
+        case VNL_LIST_TABLES:
+            count = list->tables.size();
+            break;
+        case VNL_LIST_COLUMNS:
+            count = list->columns.size();
+            break;
+        case VNL_LIST_FOLDERS:
+            count = list->folders.size();
+            break;
+        case VNL_LIST_IDS:
+            count = list->ids.size();
+            break;
+        case VNL_LIST_STEPS:
+            count = list->steps.size();
+            break;
+        case VNL_LIST_DIFFERENCES:
+            count = list->differences.size();
+            break;
+        case VNL_LIST_CHANGES:
+            count = list->changes.size();
+            break;
+        case VNL_LIST_INSTANCE_INFO:
+            count = list->infos.size();
+            break;
+        default:
+            break;
     }
     return static_cast<int>(count);
 }
@@ -111,9 +130,15 @@ int vnl_list_kind(const vnl_list* list) { return list != nullptr ? list->kind : 
 int vnl_list_model(const vnl_list* list, int index, vnl_model_info* out) {
     const MEntityModel* m = entry(list, VNL_LIST_MODELS, &vnl_list::models, index);
     if (m == nullptr) return VNL_E_ARGUMENT;
-    const vnl_model_info full{sizeof full,      m->ID,          m->Name.c_str(),
-                              m->Version,       m->Type,        m->DisplayName.c_str(),
-                              m->Description.c_str(), m->isVersionLocked, m->isDeleted,
+    const vnl_model_info full{sizeof full,
+                              m->ID,
+                              m->Name.c_str(),
+                              m->Version,
+                              m->Type,
+                              m->DisplayName.c_str(),
+                              m->Description.c_str(),
+                              m->isVersionLocked,
+                              m->isDeleted,
                               m->isReleased};
     return writeStruct(full, out);
 }
@@ -121,9 +146,17 @@ int vnl_list_model(const vnl_list* list, int index, vnl_model_info* out) {
 int vnl_list_table(const vnl_list* list, int index, vnl_table_info* out) {
     const MTableOfFolder* t = entry(list, VNL_LIST_TABLES, &vnl_list::tables, index);
     if (t == nullptr) return VNL_E_ARGUMENT;
-    const vnl_table_info full{sizeof full,       t->ID,         t->T_M_EntityModelID, t->Name.c_str(),
-                              t->innerName.c_str(), t->DisplayName.c_str(), t->Description.c_str(),
-                              t->Version,        t->addVersion, t->delVersion,       t->isDeleted,
+    const vnl_table_info full{sizeof full,
+                              t->ID,
+                              t->T_M_EntityModelID,
+                              t->Name.c_str(),
+                              t->innerName.c_str(),
+                              t->DisplayName.c_str(),
+                              t->Description.c_str(),
+                              t->Version,
+                              t->addVersion,
+                              t->delVersion,
+                              t->isDeleted,
                               t->T_M_FolderID};
     return writeStruct(full, out);
 }
@@ -131,17 +164,26 @@ int vnl_list_table(const vnl_list* list, int index, vnl_table_info* out) {
 int vnl_list_column(const vnl_list* list, int index, vnl_column_info* out) {
     const MNormalColumn* c = entry(list, VNL_LIST_COLUMNS, &vnl_list::columns, index);
     if (c == nullptr) return VNL_E_ARGUMENT;
-    const vnl_column_info full{sizeof full,         c->ID,           c->T_M_EntityTableID, c->Name.c_str(),
-                               c->innerName.c_str(), c->DataType,    c->MaxLength,         c->addVersion,
-                               c->delVersion,        c->isDeleted,   c->DefaultValue.c_str(),
-                               c->DisplayName.c_str(), c->Description.c_str()};
+    const vnl_column_info full{sizeof full,
+                               c->ID,
+                               c->T_M_EntityTableID,
+                               c->Name.c_str(),
+                               c->innerName.c_str(),
+                               c->DataType,
+                               c->MaxLength,
+                               c->addVersion,
+                               c->delVersion,
+                               c->isDeleted,
+                               c->DefaultValue.c_str(),
+                               c->DisplayName.c_str(),
+                               c->Description.c_str()};
     return writeStruct(full, out);
 }
 
 int vnl_list_folder(const vnl_list* list, int index, vnl_folder_info* out) {
     const MFolder* f = entry(list, VNL_LIST_FOLDERS, &vnl_list::folders, index);
     if (f == nullptr) return VNL_E_ARGUMENT;
-    const vnl_folder_info full{sizeof full,   f->ID,          f->T_M_EntityModelID,   f->T_M_FolderID,
+    const vnl_folder_info full{sizeof full,   f->ID,           f->T_M_EntityModelID,  f->T_M_FolderID,
                                f->folderType, f->Name.c_str(), f->Description.c_str()};
     return writeStruct(full, out);
 }
@@ -163,20 +205,17 @@ int vnl_list_step(const vnl_list* list, int index, vnl_step_info* out) {
 int vnl_list_difference(const vnl_list* list, int index, vnl_difference_info* out) {
     const ISchemaDifference* d = entry(list, VNL_LIST_DIFFERENCES, &vnl_list::differences, index);
     if (d == nullptr) return VNL_E_ARGUMENT;
-    const vnl_difference_info full{sizeof full,          d->kind,           d->tableName.c_str(),
-                                   d->columnName.c_str(), d->expected.c_str(), d->found.c_str()};
+    const vnl_difference_info full{sizeof full,         d->kind,         d->tableName.c_str(), d->columnName.c_str(),
+                                   d->expected.c_str(), d->found.c_str()};
     return writeStruct(full, out);
 }
 
 int vnl_list_change(const vnl_list* list, int index, vnl_change_info* out) {
     const IVersionChange* c = entry(list, VNL_LIST_CHANGES, &vnl_list::changes, index);
     if (c == nullptr) return VNL_E_ARGUMENT;
-    const vnl_change_info full{sizeof full,
-                               c->kind,
-                               c->tableName.c_str(),
-                               c->tableInnerName.c_str(),
-                               c->columnName.c_str(),
-                               c->columnInnerName.c_str(),
+    const vnl_change_info full{sizeof full,           c->kind,
+                               c->tableName.c_str(),  c->tableInnerName.c_str(),
+                               c->columnName.c_str(), c->columnInnerName.c_str(),
                                c->detail.c_str()};
     return writeStruct(full, out);
 }

@@ -39,7 +39,9 @@ MetaDataManager* newMeta(VNLSession* session) { return new MetaDataManager(sessi
 void deleteMeta(MetaDataManager* manager) { delete manager; }
 void setMetaSession(MetaDataManager& manager, VNLSession* session) { manager._pSession = session; }
 
-InstanceDataManager* newInstance(VNLSession* session, int cacheMode) { return new InstanceDataManager(session, cacheMode); }
+InstanceDataManager* newInstance(VNLSession* session, int cacheMode) {
+    return new InstanceDataManager(session, cacheMode);
+}
 void deleteInstance(InstanceDataManager* manager) { delete manager; }
 void setInstanceSession(InstanceDataManager& manager, VNLSession* session, int cacheMode) {
     manager._pSession = session;
@@ -116,9 +118,7 @@ void deleteProvider(ConnProviderSqlite* provider) { delete provider; }
 int createConnection(ConnProviderSqlite& provider, ConnectionI*& connection) {
     return provider.createConnection(&connection);
 }
-int createStatement(ConnectionI& connection, StatementI*& statement) {
-    return connection.createStatement(&statement);
-}
+int createStatement(ConnectionI& connection, StatementI*& statement) { return connection.createStatement(&statement); }
 ResultMsg executeSqlInPlace(ConnectionI& connection, std::string sql) {
     return connection.executeSqlInPlace(sql.c_str(), sql.size());
 }
@@ -144,7 +144,7 @@ bool getText(ResultSetI& resultSet, int column, char*& text, std::size_t& size) 
 
 using Upgrade = ResultMsg (InstanceDataManager::*)(int);
 using UpgradeWithSteps = ResultMsg (InstanceDataManager::*)(int,
-                                                             const std::function<void(const IUpgradeStep&, int, int)>&);
+                                                            const std::function<void(const IUpgradeStep&, int, int)>&);
 using ReadRows = ResultMsg (InstanceDataManager::*)(std::string, std::list<IQueryCondition>, IOrderClause*,
                                                     const std::function<bool(const ITableData&)>&);
 using ReadColumns = ResultMsg (InstanceDataManager::*)(std::string, std::vector<MNormalColumn>,
@@ -387,8 +387,7 @@ int describe(vnl_p_value* error, int kind, const char* text, const std::filesyst
             value.real = fs->code().value();
         }
         error->sink(error->target, &value);
-    } catch (...) {
-    }
+    } catch (...) {}
     return VNL_E_EXCEPTION;
 }
 
@@ -402,8 +401,7 @@ int vnl_portable_version(void) { return (VNL_PORTABLE_VERSION_MAJOR << 16) | VNL
 int vnl_portable_call(int method, void* object, const vnl_p_value* arguments, int count, vnl_p_value* result,
                       vnl_p_value* error) {
     using namespace vnl::capi::portable;
-    if (method < 0 || method >= MethodCount || count < 0 || (count > 0 && arguments == nullptr))
-        return VNL_E_ARGUMENT;
+    if (method < 0 || method >= MethodCount || count < 0 || (count > 0 && arguments == nullptr)) return VNL_E_ARGUMENT;
     try {
         return kTable.entries[method](object, arguments, count, result);
     } catch (const char* text) {

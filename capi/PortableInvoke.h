@@ -35,15 +35,24 @@ struct HandleCodec {
     static void put(T* from, vnl_p_value& to, ValueArena&) { to.pointer = from; }
     static void get(const vnl_p_value& from, T*& to) { to = static_cast<T*>(from.pointer); }
 };
-template <> struct Codec<VNLService*> : HandleCodec<VNLService> {};
-template <> struct Codec<VNLSession*> : HandleCodec<VNLSession> {};
-template <> struct Codec<MetaDataManager*> : HandleCodec<MetaDataManager> {};
-template <> struct Codec<InstanceDataManager*> : HandleCodec<InstanceDataManager> {};
-template <> struct Codec<LogManager*> : HandleCodec<LogManager> {};
-template <> struct Codec<ConnProviderSqlite*> : HandleCodec<ConnProviderSqlite> {};
-template <> struct Codec<ConnectionI*> : HandleCodec<ConnectionI> {};
-template <> struct Codec<StatementI*> : HandleCodec<StatementI> {};
-template <> struct Codec<ResultSetI*> : HandleCodec<ResultSetI> {};
+template <>
+struct Codec<VNLService*> : HandleCodec<VNLService> {};
+template <>
+struct Codec<VNLSession*> : HandleCodec<VNLSession> {};
+template <>
+struct Codec<MetaDataManager*> : HandleCodec<MetaDataManager> {};
+template <>
+struct Codec<InstanceDataManager*> : HandleCodec<InstanceDataManager> {};
+template <>
+struct Codec<LogManager*> : HandleCodec<LogManager> {};
+template <>
+struct Codec<ConnProviderSqlite*> : HandleCodec<ConnProviderSqlite> {};
+template <>
+struct Codec<ConnectionI*> : HandleCodec<ConnectionI> {};
+template <>
+struct Codec<StatementI*> : HandleCodec<StatementI> {};
+template <>
+struct Codec<ResultSetI*> : HandleCodec<ResultSetI> {};
 
 // One argument of parameter type P, read from its value.
 template <typename P>
@@ -226,8 +235,8 @@ template <typename R, typename... P, R (*Function)(P...)>
 struct Invoke<Function> {
     static int run(void*, const vnl_p_value* arguments, int count, vnl_p_value* result) {
         if (count != static_cast<int>(sizeof...(P))) return VNL_E_ARGUMENT;
-        return runWith<R, P...>([](auto&&... a) -> R { return Function(std::forward<decltype(a)>(a)...); },
-                                arguments, result, std::index_sequence_for<P...>{});
+        return runWith<R, P...>([](auto&&... a) -> R { return Function(std::forward<decltype(a)>(a)...); }, arguments,
+                                result, std::index_sequence_for<P...>{});
     }
 };
 

@@ -109,23 +109,24 @@ int queryInto(vnl_instance* instance, const Selection& selection, vnl_rows** out
     auto rows = std::make_unique<vnl_rows>();
     for (const CachedColumn& column : selection.columns) rows->columnNames.push_back(column.name);
     bool tooMany = false;
-    const int code = run(instance, selection, [&](const std::vector<const char*>& cells, const std::vector<size_t>& sizes) {
-        if (rows->rowCount == INT_MAX) {
-            tooMany = true;
-            return false;
-        }
-        for (size_t j = 0; j < cells.size(); ++j) {
-            if (cells[j] == nullptr) {
-                rows->cells.push_back(vnl_rows::kNullCell);
-                continue;
+    const int code =
+        run(instance, selection, [&](const std::vector<const char*>& cells, const std::vector<size_t>& sizes) {
+            if (rows->rowCount == INT_MAX) {
+                tooMany = true;
+                return false;
             }
-            rows->cells.push_back(rows->cellText.size());
-            rows->cellText.append(cells[j], sizes[j]);
-            rows->cellText.push_back('\0');
-        }
-        ++rows->rowCount;
-        return true;
-    });
+            for (size_t j = 0; j < cells.size(); ++j) {
+                if (cells[j] == nullptr) {
+                    rows->cells.push_back(vnl_rows::kNullCell);
+                    continue;
+                }
+                rows->cells.push_back(rows->cellText.size());
+                rows->cellText.append(cells[j], sizes[j]);
+                rows->cellText.push_back('\0');
+            }
+            ++rows->rowCount;
+            return true;
+        });
     if (tooMany) return refuse("more rows than an int counts");
     if (code == VNL_OK) *out = rows.release();
     return code;
@@ -135,21 +136,21 @@ int queryInto(vnl_instance* instance, const Selection& selection, vnl_rows** out
 
 extern "C" {
 
-int vnl_instance_query(vnl_instance* instance, const char* table, const vnl_condition* conditions,
-                       int condition_count, const char* order_column, int descending, vnl_rows** out) {
+int vnl_instance_query(vnl_instance* instance, const char* table, const vnl_condition* conditions, int condition_count,
+                       const char* order_column, int descending, vnl_rows** out) {
     return guarded([&] {
         if (out == nullptr) return badArgument("out is NULL");
         *out = nullptr;
         Selection selection;
-        const int code = select(instance, table, nullptr, 0, conditions, condition_count, order_column, descending,
-                                selection);
+        const int code =
+            select(instance, table, nullptr, 0, conditions, condition_count, order_column, descending, selection);
         return code != VNL_OK ? code : queryInto(instance, selection, out);
     });
 }
 
-int vnl_instance_query_columns(vnl_instance* instance, const char* table, const char* const* columns,
-                               int column_count, const vnl_condition* conditions, int condition_count,
-                               const char* order_column, int descending, vnl_rows** out) {
+int vnl_instance_query_columns(vnl_instance* instance, const char* table, const char* const* columns, int column_count,
+                               const vnl_condition* conditions, int condition_count, const char* order_column,
+                               int descending, vnl_rows** out) {
     return guarded([&] {
         if (out == nullptr) return badArgument("out is NULL");
         *out = nullptr;
@@ -167,8 +168,8 @@ int vnl_instance_for_each(vnl_instance* instance, const char* table, const vnl_c
     return guarded([&] {
         if (callback == nullptr) return badArgument("callback is NULL");
         Selection selection;
-        const int code = select(instance, table, nullptr, 0, conditions, condition_count, order_column, descending,
-                                selection);
+        const int code =
+            select(instance, table, nullptr, 0, conditions, condition_count, order_column, descending, selection);
         if (code != VNL_OK) return code;
         const int columnCount = static_cast<int>(selection.columns.size());
         return run(instance, selection, [&](const std::vector<const char*>& cells, const std::vector<size_t>&) {

@@ -22,7 +22,8 @@ int targetColumns(const CachedTable& table, int count, const char* const* column
             return refuse("column \"" + column->name + "\" is a blob column: vnl_instance_write_blob writes it");
         }
         for (int k = 0; k < i; ++k) {
-            if (targets[static_cast<size_t>(k)] == column) return badArgument("column \"" + column->name + "\" given twice");
+            if (targets[static_cast<size_t>(k)] == column)
+                return badArgument("column \"" + column->name + "\" given twice");
         }
         targets[static_cast<size_t>(i)] = column;
     }

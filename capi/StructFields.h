@@ -26,8 +26,8 @@ struct FieldEnds<vnl_model> {
 };
 template <>
 struct FieldEnds<vnl_table> {
-    static constexpr std::size_t ends[] = {VNL_END(vnl_table, model_id),     VNL_END(vnl_table, name),
-                                           VNL_END(vnl_table, inner_name),   VNL_END(vnl_table, display_name),
+    static constexpr std::size_t ends[] = {VNL_END(vnl_table, model_id), VNL_END(vnl_table, name),
+                                           VNL_END(vnl_table, inner_name), VNL_END(vnl_table, display_name),
                                            VNL_END(vnl_table, add_version)};
 };
 template <>
@@ -38,44 +38,42 @@ struct FieldEnds<vnl_column> {
 };
 template <>
 struct FieldEnds<vnl_folder> {
-    static constexpr std::size_t ends[] = {VNL_END(vnl_folder, model_id),  VNL_END(vnl_folder, name),
+    static constexpr std::size_t ends[] = {VNL_END(vnl_folder, model_id), VNL_END(vnl_folder, name),
                                            VNL_END(vnl_folder, description), VNL_END(vnl_folder, parent_id),
                                            VNL_END(vnl_folder, folder_type)};
 };
 template <>
 struct FieldEnds<vnl_model_info> {
-    static constexpr std::size_t ends[] = {
-        VNL_END(vnl_model_info, id),           VNL_END(vnl_model_info, name),
-        VNL_END(vnl_model_info, version),      VNL_END(vnl_model_info, type),
-        VNL_END(vnl_model_info, display_name), VNL_END(vnl_model_info, description),
-        VNL_END(vnl_model_info, is_locked),    VNL_END(vnl_model_info, is_deleted),
-        VNL_END(vnl_model_info, is_released)};
+    static constexpr std::size_t ends[] = {VNL_END(vnl_model_info, id),           VNL_END(vnl_model_info, name),
+                                           VNL_END(vnl_model_info, version),      VNL_END(vnl_model_info, type),
+                                           VNL_END(vnl_model_info, display_name), VNL_END(vnl_model_info, description),
+                                           VNL_END(vnl_model_info, is_locked),    VNL_END(vnl_model_info, is_deleted),
+                                           VNL_END(vnl_model_info, is_released)};
 };
 template <>
 struct FieldEnds<vnl_table_info> {
-    static constexpr std::size_t ends[] = {
-        VNL_END(vnl_table_info, id),          VNL_END(vnl_table_info, model_id),
-        VNL_END(vnl_table_info, name),        VNL_END(vnl_table_info, inner_name),
-        VNL_END(vnl_table_info, display_name), VNL_END(vnl_table_info, description),
-        VNL_END(vnl_table_info, version),     VNL_END(vnl_table_info, add_version),
-        VNL_END(vnl_table_info, del_version), VNL_END(vnl_table_info, is_deleted),
-        VNL_END(vnl_table_info, folder_id)};
+    static constexpr std::size_t ends[] = {VNL_END(vnl_table_info, id),           VNL_END(vnl_table_info, model_id),
+                                           VNL_END(vnl_table_info, name),         VNL_END(vnl_table_info, inner_name),
+                                           VNL_END(vnl_table_info, display_name), VNL_END(vnl_table_info, description),
+                                           VNL_END(vnl_table_info, version),      VNL_END(vnl_table_info, add_version),
+                                           VNL_END(vnl_table_info, del_version),  VNL_END(vnl_table_info, is_deleted),
+                                           VNL_END(vnl_table_info, folder_id)};
 };
 template <>
 struct FieldEnds<vnl_column_info> {
     static constexpr std::size_t ends[] = {
-        VNL_END(vnl_column_info, id),            VNL_END(vnl_column_info, table_id),
-        VNL_END(vnl_column_info, name),          VNL_END(vnl_column_info, inner_name),
-        VNL_END(vnl_column_info, data_type),     VNL_END(vnl_column_info, max_length),
-        VNL_END(vnl_column_info, add_version),   VNL_END(vnl_column_info, del_version),
-        VNL_END(vnl_column_info, is_deleted),    VNL_END(vnl_column_info, default_value),
-        VNL_END(vnl_column_info, display_name),  VNL_END(vnl_column_info, description)};
+        VNL_END(vnl_column_info, id),           VNL_END(vnl_column_info, table_id),
+        VNL_END(vnl_column_info, name),         VNL_END(vnl_column_info, inner_name),
+        VNL_END(vnl_column_info, data_type),    VNL_END(vnl_column_info, max_length),
+        VNL_END(vnl_column_info, add_version),  VNL_END(vnl_column_info, del_version),
+        VNL_END(vnl_column_info, is_deleted),   VNL_END(vnl_column_info, default_value),
+        VNL_END(vnl_column_info, display_name), VNL_END(vnl_column_info, description)};
 };
 template <>
 struct FieldEnds<vnl_folder_info> {
-    static constexpr std::size_t ends[] = {VNL_END(vnl_folder_info, id),         VNL_END(vnl_folder_info, model_id),
-                                           VNL_END(vnl_folder_info, parent_id),  VNL_END(vnl_folder_info, folder_type),
-                                           VNL_END(vnl_folder_info, name),       VNL_END(vnl_folder_info, description)};
+    static constexpr std::size_t ends[] = {VNL_END(vnl_folder_info, id),        VNL_END(vnl_folder_info, model_id),
+                                           VNL_END(vnl_folder_info, parent_id), VNL_END(vnl_folder_info, folder_type),
+                                           VNL_END(vnl_folder_info, name),      VNL_END(vnl_folder_info, description)};
 };
 template <>
 struct FieldEnds<vnl_step_info> {
@@ -85,23 +83,24 @@ struct FieldEnds<vnl_step_info> {
 template <>
 struct FieldEnds<vnl_difference_info> {
     static constexpr std::size_t ends[] = {VNL_END(vnl_difference_info, kind), VNL_END(vnl_difference_info, table),
-                                           VNL_END(vnl_difference_info, column),
-                                           VNL_END(vnl_difference_info, expected),
+                                           VNL_END(vnl_difference_info, column), VNL_END(vnl_difference_info, expected),
                                            VNL_END(vnl_difference_info, found)};
 };
 template <>
 struct FieldEnds<vnl_change_info> {
-    static constexpr std::size_t ends[] = {
-        VNL_END(vnl_change_info, kind),   VNL_END(vnl_change_info, table), VNL_END(vnl_change_info, table_inner_name),
-        VNL_END(vnl_change_info, column), VNL_END(vnl_change_info, column_inner_name),
-        VNL_END(vnl_change_info, detail)};
+    static constexpr std::size_t ends[] = {VNL_END(vnl_change_info, kind),
+                                           VNL_END(vnl_change_info, table),
+                                           VNL_END(vnl_change_info, table_inner_name),
+                                           VNL_END(vnl_change_info, column),
+                                           VNL_END(vnl_change_info, column_inner_name),
+                                           VNL_END(vnl_change_info, detail)};
 };
 template <>
 struct FieldEnds<vnl_instance_info> {
     static constexpr std::size_t ends[] = {
-        VNL_END(vnl_instance_info, name),        VNL_END(vnl_instance_info, version),
-        VNL_END(vnl_instance_info, type),        VNL_END(vnl_instance_info, description),
-        VNL_END(vnl_instance_info, location),    VNL_END(vnl_instance_info, check_code),
+        VNL_END(vnl_instance_info, name),         VNL_END(vnl_instance_info, version),
+        VNL_END(vnl_instance_info, type),         VNL_END(vnl_instance_info, description),
+        VNL_END(vnl_instance_info, location),     VNL_END(vnl_instance_info, check_code),
         VNL_END(vnl_instance_info, project_guid), VNL_END(vnl_instance_info, vns_version),
         VNL_END(vnl_instance_info, is_encrypted)};
 };
@@ -128,9 +127,13 @@ constexpr std::size_t requiredSize() {
     return FieldEnds<Struct>::ends[1];
 }
 template <>
-constexpr std::size_t requiredSize<vnl_model>() { return FieldEnds<vnl_model>::ends[0]; }
+constexpr std::size_t requiredSize<vnl_model>() {
+    return FieldEnds<vnl_model>::ends[0];
+}
 template <>
-constexpr std::size_t requiredSize<vnl_instance_info>() { return sizeof(std::size_t); }
+constexpr std::size_t requiredSize<vnl_instance_info>() {
+    return sizeof(std::size_t);
+}
 
 // Copies the fields in's struct_size covers into out (zeroed first); false
 // when the size is below the required fields.

@@ -18,8 +18,8 @@ using namespace vnl::sql;
 namespace {
 
 // Reads every row of the query, all 25 column fields, onto the end of columns.
-void appendColumns(VNLSession* session, const std::string& sql, ResultMsg& result,
-                   std::list<MNormalColumn>& columns, bool withModelId) {
+void appendColumns(VNLSession* session, const std::string& sql, ResultMsg& result, std::list<MNormalColumn>& columns,
+                   bool withModelId) {
     forEachRow(session, sql, result, [&](ResultSetI& row) {
         MNormalColumn column;
         readColumn(row, column, withModelId);
@@ -34,32 +34,30 @@ void appendColumns(VNLSession* session, const std::string& sql, ResultMsg& resul
 ITableData columnRow(const MNormalColumn& column, bool forInsert) {
     ITableData row = makeRow("T_M_NormalColumn", {});
     if (forInsert) appendFields(row, {{"ID", ColumnKind::Integer, "NULL"}});
-    appendFields(row,
-                 {{"Name", column.Name},
-                  {"Version", column.Version},
-                  {"Description", column.Description},
-                  {"DefaultValue", column.DefaultValue},
-                  {"DataType", column.DataType},
-                  {"isIndex", column.isIndex},
-                  {"isOnly", column.isOnly},
-                  {"isAutoIncrement", column.isAutoIncrement},
-                  {"MaxLength", column.MaxLength},
-                  {"MinLength", column.MinLength},
-                  {"NumLength", column.NumLength},
-                  {"NumPresision", column.NumPresision},
-                  {"T_M_EntityViewID", column.T_M_EntityViewID},
-                  {"T_M_EntityTableID", column.T_M_EntityTableID},
-                  {forInsert ? "IsDeleted" : "isDeleted", column.isDeleted},
-                  {"addVersion", column.addVersion},
-                  {"delVersion", column.delVersion},
-                  {forInsert ? "DisplayName" : "displayName", column.DisplayName},
-                  {"innerName",
-                   forInsert ? innerNameOrDefault(column.innerName, column.Name, column.Version)
-                             : column.innerName},
-                  {forInsert ? "IsFindKey" : "isFindKey", column.isFindKey},
-                  {"FkType", column.FkType},
-                  {"FkTableID", column.FkTableID},
-                  {"interfaceAttrType", column.interfaceAttrType}});
+    appendFields(row, {{"Name", column.Name},
+                       {"Version", column.Version},
+                       {"Description", column.Description},
+                       {"DefaultValue", column.DefaultValue},
+                       {"DataType", column.DataType},
+                       {"isIndex", column.isIndex},
+                       {"isOnly", column.isOnly},
+                       {"isAutoIncrement", column.isAutoIncrement},
+                       {"MaxLength", column.MaxLength},
+                       {"MinLength", column.MinLength},
+                       {"NumLength", column.NumLength},
+                       {"NumPresision", column.NumPresision},
+                       {"T_M_EntityViewID", column.T_M_EntityViewID},
+                       {"T_M_EntityTableID", column.T_M_EntityTableID},
+                       {forInsert ? "IsDeleted" : "isDeleted", column.isDeleted},
+                       {"addVersion", column.addVersion},
+                       {"delVersion", column.delVersion},
+                       {forInsert ? "DisplayName" : "displayName", column.DisplayName},
+                       {"innerName", forInsert ? innerNameOrDefault(column.innerName, column.Name, column.Version)
+                                               : column.innerName},
+                       {forInsert ? "IsFindKey" : "isFindKey", column.isFindKey},
+                       {"FkType", column.FkType},
+                       {"FkTableID", column.FkTableID},
+                       {"interfaceAttrType", column.interfaceAttrType}});
     return row;
 }
 
@@ -79,8 +77,7 @@ ResultMsg MetaDataManager::getMNormalColumnById(int id, MNormalColumn& column) {
     return result;
 }
 
-ResultMsg MetaDataManager::getMNormalColumnListByTableId(int tableId,
-                                                         std::list<MNormalColumn>& columns) {
+ResultMsg MetaDataManager::getMNormalColumnListByTableId(int tableId, std::list<MNormalColumn>& columns) {
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
     appendColumns(_pSession,
@@ -94,8 +91,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByTableId(int tableId,
     return result;
 }
 
-ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
-                                                               std::list<MNormalColumn>& columns,
+ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId, std::list<MNormalColumn>& columns,
                                                                int fallbackFilter) {
     if (_pSession == nullptr) return noSession();
 
@@ -113,9 +109,8 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId,
                   "A.FkTableID,A.interfaceAttrType  from T_M_NormalColumn A, T_M_R_MODELTABLE B  "
                   "where B.T_M_EntityModelID = " +
                       StringHelper::int2String(modelId) +
-                      "  and A.T_M_EntityTableID = B.T_M_EntityTableID and A.addVersion <= " +
-                      version + "  and (( A.delVersion=0) or ( A.delVersion> " + version +
-                      ")) ; ",
+                      "  and A.T_M_EntityTableID = B.T_M_EntityTableID and A.addVersion <= " + version +
+                      "  and (( A.delVersion=0) or ( A.delVersion> " + version + ")) ; ",
                   result, columns, false);
     if (result.code != 0 || !columns.empty()) return result;
 
@@ -172,8 +167,7 @@ ResultMsg MetaDataManager::delMNormalColumnById(int columnId, int modelId) {
         return ResultMsg{1, "该MNormalColumn所属数据模型已经定版，不允许删除NormalColumn!"};
     }
     // The row stays: earlier versions still list the column.
-    return updateRows(_pSession,
-                      makeRow("T_M_NormalColumn", {{"delVersion", model.Version}}),
+    return updateRows(_pSession, makeRow("T_M_NormalColumn", {{"delVersion", model.Version}}),
                       {condition("id", "=", StringHelper::int2String(columnId))}, false);
 }
 

@@ -24,18 +24,17 @@ namespace {
 
 // The table row of an insert, ID numbered by the database.
 ITableData newTableRow(const MTable& table) {
-    return makeRow("T_M_EntityTable",
-                   {{"ID", ColumnKind::Integer, "NULL"},
-                    {"Name", table.Name},
-                    {"Version", table.Version},
-                    {"Description", table.Description},
-                    {"T_M_EntityModelID", table.T_M_EntityModelID},
-                    {"isDeleted", table.isDeleted},
-                    {"addVersion", table.addVersion},
-                    {"delVersion", table.delVersion},
-                    {"DisplayName", table.DisplayName},
-                    {"innerName", innerNameOrDefault(table.innerName, table.Name, table.Version)},
-                    {"countType", table.countType}});
+    return makeRow("T_M_EntityTable", {{"ID", ColumnKind::Integer, "NULL"},
+                                       {"Name", table.Name},
+                                       {"Version", table.Version},
+                                       {"Description", table.Description},
+                                       {"T_M_EntityModelID", table.T_M_EntityModelID},
+                                       {"isDeleted", table.isDeleted},
+                                       {"addVersion", table.addVersion},
+                                       {"delVersion", table.delVersion},
+                                       {"DisplayName", table.DisplayName},
+                                       {"innerName", innerNameOrDefault(table.innerName, table.Name, table.Version)},
+                                       {"countType", table.countType}});
 }
 
 // Deletes the row of table with that ID and commits.
@@ -141,10 +140,8 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
                                    "  and T_M_EntityTableID=" + StringHelper::int2String(table.ID) + "; ",
                                result);
     if (result.code == 0 && !linked) {
-        result = insertAndCommit(_pSession,
-                                 makeRow("T_M_R_ModelTable",
-                                         {{"T_M_EntityModelID", table.T_M_EntityModelID},
-                                          {"T_M_EntityTableID", table.ID}}));
+        result = insertAndCommit(_pSession, makeRow("T_M_R_ModelTable", {{"T_M_EntityModelID", table.T_M_EntityModelID},
+                                                                         {"T_M_EntityTableID", table.ID}}));
     }
     if (result.code == 0) {
         result.message = finalMessage;
@@ -161,16 +158,15 @@ ResultMsg MetaDataManager::addMTable(MTable table) {
 ResultMsg MetaDataManager::updateMTable(MTable table) {
     if (_pSession == nullptr) return noSession();
     return updateRows(_pSession,
-                      makeRow("T_M_EntityTable",
-                              {{"Name", table.Name},
-                               {"Version", table.Version},
-                               {"Description", table.Description},
-                               {"IsDeleted", table.isDeleted},
-                               {"addVersion", table.addVersion},
-                               {"delVersion", table.delVersion},
-                               {"DisplayName", table.DisplayName},
-                               {"innerName", table.innerName},
-                               {"countType", table.countType}}),
+                      makeRow("T_M_EntityTable", {{"Name", table.Name},
+                                                  {"Version", table.Version},
+                                                  {"Description", table.Description},
+                                                  {"IsDeleted", table.isDeleted},
+                                                  {"addVersion", table.addVersion},
+                                                  {"delVersion", table.delVersion},
+                                                  {"DisplayName", table.DisplayName},
+                                                  {"innerName", table.innerName},
+                                                  {"countType", table.countType}}),
                       {condition("id", " = ", StringHelper::int2String(table.ID))}, true);
 }
 

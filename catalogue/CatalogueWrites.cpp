@@ -22,8 +22,8 @@ ResultMsg insertAndCommit(VNLSession* session, const ITableData& row, int* newId
     return result;
 }
 
-ResultMsg updateRows(VNLSession* session, const ITableData& row,
-                     std::list<IQueryCondition> conditions, bool commitNow) {
+ResultMsg updateRows(VNLSession* session, const ITableData& row, std::list<IQueryCondition> conditions,
+                     bool commitNow) {
     InstanceDataManager writer(session, 0);
     ResultMsg result = writer.updateITableData(row, std::move(conditions));
     if (!commitNow || result.code != 0) return result;

@@ -18,8 +18,8 @@ namespace vnl::catalogue {
 // Queues the insert of row with its row-id query and commits. On success
 // the message is the new ID followed by ";" and newId (when given)
 // receives the ID.
-VarnelSpace::ResultMsg insertAndCommit(VarnelSpace::VNLSession* session,
-                                       const VarnelSpace::ITableData& row, int* newId = nullptr);
+VarnelSpace::ResultMsg insertAndCommit(VarnelSpace::VNLSession* session, const VarnelSpace::ITableData& row,
+                                       int* newId = nullptr);
 
 // Queues the update of the rows that match conditions. With commitNow the
 // session commits as well and the result is the commit's; otherwise it is

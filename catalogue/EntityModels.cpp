@@ -70,13 +70,12 @@ ResultMsg MetaDataManager::getEntityModelByID(int id, MEntityModel& model) {
     return result;
 }
 
-ResultMsg MetaDataManager::getEntityModelByVersion(int version, std::string name,
-                                                   MEntityModel& model) {
+ResultMsg MetaDataManager::getEntityModelByVersion(int version, std::string name, MEntityModel& model) {
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
     forEachRow(_pSession,
-               kModelColumns + std::string("Version = ") + StringHelper::int2String(version) + " and Name = " +
-                   nameLiteral(name) + " ; ",
+               kModelColumns + std::string("Version = ") + StringHelper::int2String(version) +
+                   " and Name = " + nameLiteral(name) + " ; ",
                result, [&](ResultSetI& row) { readEntityModel(row, model); });
     return result;
 }
@@ -86,9 +85,8 @@ ResultMsg MetaDataManager::getCurrMaxVersionNoFromDB(int& maxVersion, std::strin
     maxVersion = 0;
     ResultMsg result;
     // max() over no rows is NULL, which reads as 0.
-    forEachRow(_pSession,
-               "SELECT max(version) from T_M_EntityModel where name = " + nameLiteral(name) + " ; ",
-               result, [&](ResultSetI& row) { maxVersion = row.getInt(1); });
+    forEachRow(_pSession, "SELECT max(version) from T_M_EntityModel where name = " + nameLiteral(name) + " ; ", result,
+               [&](ResultSetI& row) { maxVersion = row.getInt(1); });
     return result;
 }
 
@@ -155,9 +153,7 @@ ResultMsg MetaDataManager::updateEntityModel(MEntityModel model) {
 
 ResultMsg MetaDataManager::lockEntityModelVersion(int id) { return setLockFlag(_pSession, id, "1"); }
 
-ResultMsg MetaDataManager::unlockEntityModelVersion(int id) {
-    return setLockFlag(_pSession, id, "0");
-}
+ResultMsg MetaDataManager::unlockEntityModelVersion(int id) { return setLockFlag(_pSession, id, "0"); }
 
 ResultMsg MetaDataManager::releaseEntityModel(int version, std::string name) {
     if (version < 1) return ResultMsg{1, "version <= 0 版本号不合理"};

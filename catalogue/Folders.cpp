@@ -69,8 +69,7 @@ ResultMsg MetaDataManager::getMTablesFromMFolder(int folderId, std::list<MTable>
     return result;
 }
 
-ResultMsg MetaDataManager::getMTablesFromEntityModel(int modelId,
-                                                     std::list<MTableOfFolder>& tables) {
+ResultMsg MetaDataManager::getMTablesFromEntityModel(int modelId, std::list<MTableOfFolder>& tables) {
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
     forEachRow(_pSession,
@@ -90,14 +89,12 @@ ResultMsg MetaDataManager::getMTablesFromEntityModel(int modelId,
 
 ResultMsg MetaDataManager::addMFolder(MFolder folder) {
     if (_pSession == nullptr) return noSession();
-    return insertAndCommit(_pSession,
-                           makeRow("T_M_Folder",
-                                   {{"ID", ColumnKind::Integer, "NULL"},
-                                    {"Name", folder.Name},
-                                    {"Description", folder.Description},
-                                    {"folderType", folder.folderType},
-                                    {"T_M_FolderID", folder.T_M_FolderID},
-                                    {"T_M_EntityModelID", folder.T_M_EntityModelID}}));
+    return insertAndCommit(_pSession, makeRow("T_M_Folder", {{"ID", ColumnKind::Integer, "NULL"},
+                                                             {"Name", folder.Name},
+                                                             {"Description", folder.Description},
+                                                             {"folderType", folder.folderType},
+                                                             {"T_M_FolderID", folder.T_M_FolderID},
+                                                             {"T_M_EntityModelID", folder.T_M_EntityModelID}}));
 }
 
 ResultMsg MetaDataManager::addMTableToMFolder(int tableId, int folderId) {
@@ -112,10 +109,9 @@ ResultMsg MetaDataManager::addMTableToMFolder(int tableId, int folderId) {
     if (read.code != 0) return read;
     if (folder.ID < 1) return ResultMsg{1, " folderId 不合理，不存在对应MFolder元数据!"};
 
-    return insertAndCommit(_pSession, makeRow("T_M_R_FolderTable",
-                                              {{"ID", ColumnKind::Integer, "NULL"},
-                                               {"T_M_EntityTableID", tableId},
-                                               {"T_M_FolderID", folderId}}));
+    return insertAndCommit(_pSession, makeRow("T_M_R_FolderTable", {{"ID", ColumnKind::Integer, "NULL"},
+                                                                    {"T_M_EntityTableID", tableId},
+                                                                    {"T_M_FolderID", folderId}}));
 }
 
 ResultMsg MetaDataManager::removeMTableFromMFolder(int tableId, int folderId) {

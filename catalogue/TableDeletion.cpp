@@ -73,8 +73,7 @@ ResultMsg writeTableDeletion(MetaDataManager& catalogue, const TableDeletion& de
 
 }  // namespace
 
-ResultMsg deleteVersionTables(MetaDataManager& catalogue, int modelId,
-                              const std::function<ResultMsg()>& queueFirst) {
+ResultMsg deleteVersionTables(MetaDataManager& catalogue, int modelId, const std::function<ResultMsg()>& queueFirst) {
     VNLSession* session = catalogue._pSession;
     if (session == nullptr) return vnl::sql::noSession();
 

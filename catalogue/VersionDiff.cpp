@@ -76,8 +76,7 @@ IVersionChange tableChange(int kind, const MTable& table, std::string detail = "
     return change;
 }
 
-IVersionChange columnChange(int kind, const MTable& table, const MNormalColumn& column,
-                            std::string detail = "") {
+IVersionChange columnChange(int kind, const MTable& table, const MNormalColumn& column, std::string detail = "") {
     IVersionChange change = tableChange(kind, table, std::move(detail));
     change.columnName = column.Name;
     change.columnInnerName = column.innerName;
@@ -85,8 +84,7 @@ IVersionChange columnChange(int kind, const MTable& table, const MNormalColumn& 
 }
 
 // Reads one version; a version the catalogue lacks is refused by name.
-ResultMsg readVersion(MetaDataManager& catalogue, const std::string& modelName, int version,
-                      MMetaDataSet& metaData) {
+ResultMsg readVersion(MetaDataManager& catalogue, const std::string& modelName, int version, MMetaDataSet& metaData) {
     ResultMsg read = catalogue.getMetaDataByVersion(version, modelName, metaData);
     if (read.code != 0) return ResultMsg{read.code, "获取版本的元数据失败！" + read.message};
     if (metaData.entityModel.ID <= 0) {
@@ -137,10 +135,13 @@ private:
 
 class VersionComparison {
 public:
-    VersionComparison(const MMetaDataSet& from, const MMetaDataSet& to,
-                      std::list<IVersionChange>& changes)
-        : _from(from), _fromLookup(from), _toLookup(to), _earlierColumns(from.columnList, _fromLookup),
-          _to(to), _changes(changes) {}
+    VersionComparison(const MMetaDataSet& from, const MMetaDataSet& to, std::list<IVersionChange>& changes)
+        : _from(from),
+          _fromLookup(from),
+          _toLookup(to),
+          _earlierColumns(from.columnList, _fromLookup),
+          _to(to),
+          _changes(changes) {}
 
     // Tables of the later version in its order, each followed by its
     // columns; then the tables the later version no longer has.

@@ -20,8 +20,7 @@ namespace vnl::catalogue {
 // lists must outlive the lookup and stay unchanged.
 class VersionLookup {
 public:
-    VersionLookup(const std::list<VarnelSpace::MTable>& tables,
-                  const std::list<VarnelSpace::MNormalColumn>& columns);
+    VersionLookup(const std::list<VarnelSpace::MTable>& tables, const std::list<VarnelSpace::MNormalColumn>& columns);
     explicit VersionLookup(const VarnelSpace::MMetaDataSet& version)
         : VersionLookup(version.tableList, version.columnList) {}
 

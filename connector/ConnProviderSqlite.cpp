@@ -19,8 +19,8 @@ int ConnProviderSqlite::createConnection(ConnectionI** connection) {
     // A connection is used by one thread at a time, so SQLite's own locking
     // of every call on it is left out.
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(_path.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(_path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     // Owned from here: a failed open still allocates a handle to close.
     sqlite::DatabaseHandle db(raw);
     if (!sqlite::succeeded(rc)) return rc;

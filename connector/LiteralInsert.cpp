@@ -96,8 +96,10 @@ const char* number(const char* p, LiteralValue& value) {
     }
     if (continuesToken(*p) || *p == '.') return nullptr;
 
-    if (integer) classifyInteger(start, digitsEnd, negative, value);
-    else value.kind = LiteralValue::Kind::Real;
+    if (integer)
+        classifyInteger(start, digitsEnd, negative, value);
+    else
+        value.kind = LiteralValue::Kind::Real;
     if (value.kind == LiteralValue::Kind::Real) {
         // A plus sign only marks the number; a minus one stays with it.
         value.text = negative ? signStart : start;

@@ -103,9 +103,7 @@ int SqliteConnection::rollbackTransaction() {
     return rollbackIfOpen().code;
 }
 
-ResultMsg SqliteConnection::executeSql(std::string sql) {
-    return executeSqlInPlace(sql.c_str(), sql.size());
-}
+ResultMsg SqliteConnection::executeSql(std::string sql) { return executeSqlInPlace(sql.c_str(), sql.size()); }
 
 ResultMsg SqliteConnection::executeSqlInPlace(const char* sql, std::size_t size) {
     traceSql("exec", std::string_view(sql, size));
@@ -150,9 +148,8 @@ ResultMsg SqliteConnection::runBatch(const char* sql) {
             if (result.code != 0) return result;
             if (!owned) continue;  // white space or comments only
             if (isTransactionStatement(statementStart, next)) {
-                return failure(SQLITE_ERROR,
-                               "transaction statements are not allowed in a batch: " +
-                                   std::string(statementStart, next));
+                return failure(SQLITE_ERROR, "transaction statements are not allowed in a batch: " +
+                                                 std::string(statementStart, next));
             }
             statement = owned.get();
         }

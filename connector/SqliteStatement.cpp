@@ -49,11 +49,10 @@ ResultMsg SqliteStatement::prepareOwn(const std::string& text, sqlite3_stmt** st
     return _cache->statementOf(text, statement);
 }
 
-int SqliteStatement::updateIBlobTableData(std::string table, std::string column, double* values,
-                                          int count, int rowId) {
+int SqliteStatement::updateIBlobTableData(std::string table, std::string column, double* values, int count, int rowId) {
     if (count < 0 || (count > 0 && values == nullptr)) return SQLITE_MISUSE;
-    const std::string sql = "UPDATE " + quoteIdentifier(table) + " SET " + quoteIdentifier(column) +
-                            " = ? WHERE ID = ?";
+    const std::string sql =
+        "UPDATE " + quoteIdentifier(table) + " SET " + quoteIdentifier(column) + " = ? WHERE ID = ?";
     traceSql("blob-write", sql);
     sqlite3_stmt* statement = nullptr;
     ResultMsg result = prepareOwn(sql, &statement);
@@ -74,13 +73,13 @@ int SqliteStatement::updateIBlobTableData(std::string table, std::string column,
     return sqlite3_changes(_db) > 0 ? 0 : SQLITE_NOTFOUND;
 }
 
-ResultMsg SqliteStatement::getIBlobTableData(std::string table, std::string column, int rowId,
-                                             double*& values, int& count) {
+ResultMsg SqliteStatement::getIBlobTableData(std::string table, std::string column, int rowId, double*& values,
+                                             int& count) {
     // The column is qualified by its table: SQLite reads an unqualified
     // quoted name that matches no column as a text literal.
     const std::string quotedTable = quoteIdentifier(table);
-    const std::string sql = "SELECT " + quotedTable + "." + quoteIdentifier(column) + " FROM " + quotedTable +
-                            " WHERE ID = ?";
+    const std::string sql =
+        "SELECT " + quotedTable + "." + quoteIdentifier(column) + " FROM " + quotedTable + " WHERE ID = ?";
     traceSql("blob-read", sql);
     sqlite3_stmt* statement = nullptr;
     ResultMsg result = prepareOwn(sql, &statement);

@@ -20,11 +20,9 @@ public:
     // Prepares the first statement of the text; a text holding none is a failure.
     ResultMsg executeQuery(ResultSetI** resultSet) override;
     void closeResultSet(ResultSetI** resultSet) override;
-    int updateIBlobTableData(std::string table, std::string column, double* values, int count,
-                             int rowId) override;
+    int updateIBlobTableData(std::string table, std::string column, double* values, int count, int rowId) override;
     // On failure values and count keep what the caller put in them.
-    ResultMsg getIBlobTableData(std::string table, std::string column, int rowId, double*& values,
-                                int& count) override;
+    ResultMsg getIBlobTableData(std::string table, std::string column, int rowId, double*& values, int& count) override;
 
 private:
     // The cached statement of the one statement a blob operation builds.

@@ -115,9 +115,8 @@ int main() {
     std::printf("   model version %d, id %d\n", model.Version, model.ID);
 
     int pumpId = addTable(meta, model, "Pump", 1);
-    addColumns(meta, {column(pumpId, "Name", 2, 1), column(pumpId, "Flow", 3, 1),
-                      column(pumpId, "Stages", 1, 1), column(pumpId, "Curve", 6, 1),
-                      column(pumpId, "Photo", 4, 1), column(pumpId, "Manual", 5, 1)});
+    addColumns(meta, {column(pumpId, "Name", 2, 1), column(pumpId, "Flow", 3, 1), column(pumpId, "Stages", 1, 1),
+                      column(pumpId, "Curve", 6, 1), column(pumpId, "Photo", 4, 1), column(pumpId, "Manual", 5, 1)});
     int stationId = addTable(meta, model, "Station", 1);
     addColumns(meta, {column(stationId, "Title", 2, 1), column(stationId, "Pumps", 1, 1)});
     report("lockEntityModelVersion(1)", meta.lockEntityModelVersion(model.ID));
@@ -152,9 +151,10 @@ int main() {
     IOrderClause byName;
     byName.orderColumn = "Name";
     byName.orderDirection = "desc";
-    report("getITableData(Pump columns, Stages>=1)",
-           data.getITableData("Pump", {selected("ID", 1), selected("Name", 2), selected("Flow", 3), selected("Stages", 1)},
-                              {flowing}, rows, &byName));
+    report(
+        "getITableData(Pump columns, Stages>=1)",
+        data.getITableData("Pump", {selected("ID", 1), selected("Name", 2), selected("Flow", 3), selected("Stages", 1)},
+                           {flowing}, rows, &byName));
     printRows(rows);
     rows.clear();
     report("getITableData(Station)", data.getITableData("Station", {}, rows, nullptr));

@@ -25,15 +25,15 @@ struct Column {
     bool text;  // a text column, read back byte for byte
     bool blob;
 };
-const Column kColumns[] = {{"t1", true, false}, {"t2", true, false}, {"i1", false, false},
-                           {"r1", false, false}, {"b1", false, true}};
+const Column kColumns[] = {
+    {"t1", true, false}, {"t2", true, false}, {"i1", false, false}, {"r1", false, false}, {"b1", false, true}};
 constexpr int kColumnCount = 5;
 constexpr int kMaxRows = 3;
 
 // Names a write or query may be given: the table's own and ones it lacks.
 const char* const kOtherNames[] = {"ID", "id", "Name", "t1 ", "T1", "t1;--", "\"t1\"", "", "x\xF0\x9F\x98\x80"};
-const char* const kOperations[] = {"=", "!=", "<>", "<", "<=", ">", ">=", "like", "LIKE",
-                                   "==", "IS", "in", "= 1 OR 1 =", "", ";", "glob"};
+const char* const kOperations[] = {"=",    "!=", "<>", "<",  "<=",         ">", ">=", "like",
+                                   "LIKE", "==", "IS", "in", "= 1 OR 1 =", "",  ";",  "glob"};
 
 bool isKnownColumn(const std::string& name) {
     if (name == "ID" || name == "id" || name == "Id" || name == "iD") return true;

@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConnProviderSqlite provider("scratch.db");
     ConnectionI* connection = nullptr;
     if (provider.createConnection(&connection) != 0 || connection == nullptr) fail("cannot open scratch.db");
-    connection->executeSql("create table t(a integer, b varchar(20), c real); "
-                           "insert into t values(1, 'x', 1.5), (2, NULL, -0.5);");
+    connection->executeSql(
+        "create table t(a integer, b varchar(20), c real); "
+        "insert into t values(1, 'x', 1.5), (2, NULL, -0.5);");
 
     if (mode & 1) connection->beginTransaction();
     ResultMsg ran = connection->executeSql(batch);

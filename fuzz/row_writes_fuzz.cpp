@@ -63,8 +63,10 @@ ResultMsg commit() { return g_session->commit(); }
 // Everything outside the new rows: the other table and the first row.
 std::string untouched() {
     Query keep = query("select group_concat(quote(ID) || quote(Name), ',') from Keep", 1);
-    Query first = query("select quote(t1) || quote(t2) || quote(i1) || quote(r1) || quote(b1) || quote(o1) "
-                        "from Scratch where ID = 1", 1);
+    Query first = query(
+        "select quote(t1) || quote(t2) || quote(i1) || quote(r1) || quote(b1) || quote(o1) "
+        "from Scratch where ID = 1",
+        1);
     Query count = query("select count(*) from Scratch", 1);
     return keep.text.at(0).at(0) + "|" + first.text.at(0).at(0) + "|" + count.text.at(0).at(0);
 }
@@ -92,8 +94,9 @@ void setUpFiles() {
     name.DataType = 2;
     name.MaxLength = 20;
     if (builder.addMTableInstance(keep, {name}).code != 0) fail("cannot make Keep");
-    g_session->addSqlStr("insert into Keep(Name) values('a'), ('b');"
-                         "insert into Scratch(t1, t2, i1, r1, b1, o1) values('first', NULL, 1, 2.5, x'00', 'o');");
+    g_session->addSqlStr(
+        "insert into Keep(Name) values('a'), ('b');"
+        "insert into Scratch(t1, t2, i1, r1, b1, o1) values('first', NULL, 1, 2.5, x'00', 'o');");
     if (commit().code != 0) fail("cannot fill the tables");
 }
 
@@ -145,8 +148,7 @@ bool insertsNull(int kind, const std::string& value) {
 }
 
 // A value written with a numeric or raw kind.
-void checkNumeric(int kind, const std::string& type, const std::string& text, double number,
-                  const std::string& value) {
+void checkNumeric(int kind, const std::string& type, const std::string& text, double number, const std::string& value) {
     if (type == "null") {
         if (!insertsNull(kind, value)) fail("stored as NULL: [" + value + "]");
     } else if (insertsNull(kind, value)) {

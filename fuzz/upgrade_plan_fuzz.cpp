@@ -98,7 +98,8 @@ struct Model {
 
 class Generator {
 public:
-    Generator(vnl::fuzz::Input& input, MetaDataManager& catalogue) : _in(input), _build(catalogue), _catalogue(catalogue) {}
+    Generator(vnl::fuzz::Input& input, MetaDataManager& catalogue)
+        : _in(input), _build(catalogue), _catalogue(catalogue) {}
 
     bool build(Model& model) {
         const int versions = 2 + _in.byte() % 3;

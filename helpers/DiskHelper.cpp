@@ -78,8 +78,8 @@ ResultMsg DiskHelper::isDiskEnough(std::string targetPath, double neededK) {
     const std::string& drive = pieces.front();
     const double freeK = getDiskFreeSpaceK(drive);
     if (neededK > freeK) {
-        return kindResult(1, drive + "盘(目标磁盘)空间不够. 目标磁盘剩余：" +
-                                 StringHelper::doubleTostring(freeK) + "k");
+        return kindResult(1,
+                          drive + "盘(目标磁盘)空间不够. 目标磁盘剩余：" + StringHelper::doubleTostring(freeK) + "k");
     }
     return kindResult(0);
 }

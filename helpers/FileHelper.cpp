@@ -46,9 +46,7 @@ std::string FileHelper::fileNameFromFullPath(std::string path) {
     return pieces.empty() ? std::string() : pieces.back();
 }
 
-int FileHelper::delFile(std::string path) {
-    return vnl::platform::removeFile(path);
-}
+int FileHelper::delFile(std::string path) { return vnl::platform::removeFile(path); }
 
 int FileHelper::copyFile(std::string source, std::string destination) {
     {
@@ -93,8 +91,6 @@ int FileHelper::Directory_SetDosTime(char* path, unsigned int dosDateTime) {
     return vnl::platform::setFileDosDateTime(path, dosDateTime) ? 1 : 0;
 }
 
-int FileHelper::fileSizeByte(std::string path) {
-    return DiskHelper::fileSizeByte(path);
-}
+int FileHelper::fileSizeByte(std::string path) { return DiskHelper::fileSizeByte(path); }
 
 }  // namespace VarnelSpace

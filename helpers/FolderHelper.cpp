@@ -16,13 +16,9 @@ using vnl::platform::FindEntry;
 using vnl::platform::kAttributeDirectory;
 using vnl::platform::kAttributeReparsePoint;
 
-bool isSelfOrParent(const std::string& name) {
-    return name == "." || name == "..";
-}
+bool isSelfOrParent(const std::string& name) { return name == "." || name == ".."; }
 
-bool isDirectory(const FindEntry& entry) {
-    return (entry.attributes & kAttributeDirectory) != 0;
-}
+bool isDirectory(const FindEntry& entry) { return (entry.attributes & kAttributeDirectory) != 0; }
 
 // The text without spaces at either end.
 std::string trimmed(std::string text) {

@@ -19,9 +19,7 @@ namespace VarnelSpace {
 namespace {
 
 // White space as the C locale's isspace has it, whatever the host's locale.
-bool isCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::size_t skipCSpace(const std::string& text) {
     std::size_t pos = 0;
@@ -43,9 +41,8 @@ Integer parseLeadingInteger(const std::string& text) {
     std::size_t pos = skipCSpace(text);
     const bool negative = readSign(text, pos);
     using Unsigned = unsigned long long;
-    const Unsigned limit = negative
-        ? static_cast<Unsigned>(std::numeric_limits<Integer>::max()) + 1
-        : static_cast<Unsigned>(std::numeric_limits<Integer>::max());
+    const Unsigned limit = negative ? static_cast<Unsigned>(std::numeric_limits<Integer>::max()) + 1
+                                    : static_cast<Unsigned>(std::numeric_limits<Integer>::max());
     Unsigned magnitude = 0;
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
         const Unsigned digit = static_cast<Unsigned>(text[pos] - '0');
@@ -84,9 +81,7 @@ std::string withAsciiCase(std::string text, char (*change)(char)) {
 }
 
 // Writes text and its terminating zero over the start of buffer.
-void overwrite(char* buffer, const std::string& text) {
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-}
+void overwrite(char* buffer, const std::string& text) { std::memcpy(buffer, text.c_str(), text.size() + 1); }
 
 }  // namespace
 
@@ -102,8 +97,7 @@ std::string StringHelper::doubleTostring(double value) {
     // to_chars with a precision writes what printf's "%.15g" writes in the C
     // locale, without a stream or the host's locale.
     char digits[32];
-    char* end =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+    char* end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
     return std::string(digits, end);
 }
 
@@ -152,9 +146,7 @@ std::vector<std::string> StringHelper::splitString(std::string text, const char*
     return tokens;
 }
 
-bool StringHelper::isSubStr(std::string text, std::string part) {
-    return text.find(part) != std::string::npos;
-}
+bool StringHelper::isSubStr(std::string text, std::string part) { return text.find(part) != std::string::npos; }
 
 bool StringHelper::stringStartWith(std::string text, std::string prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -238,14 +230,12 @@ std::string StringHelper::HexToStr(const std::string& hex) {
     return bytes;
 }
 
-std::string StringHelper::currTimeStr(int mode) {
-    return vnl::helpers::timeStampText(mode, vnl::platform::localNow());
-}
+std::string StringHelper::currTimeStr(int mode) { return vnl::helpers::timeStampText(mode, vnl::platform::localNow()); }
 
 std::string StringHelper::dateTo(int days) {
     const vnl::platform::LocalTime today = vnl::platform::localNow();
-    return vnl::platform::formatLocalTime(
-        "%Y%m%d", vnl::platform::localDateShifted(today.year, today.month, today.day, days));
+    return vnl::platform::formatLocalTime("%Y%m%d",
+                                          vnl::platform::localDateShifted(today.year, today.month, today.day, days));
 }
 
 int StringHelper::pathType(std::string path) {
@@ -278,9 +268,8 @@ std::string StringHelper::createGUID() {
     const unsigned data2 = (static_cast<unsigned>(bytes[4]) << 8) | bytes[5];
     const unsigned data3 = (static_cast<unsigned>(bytes[6]) << 8) | bytes[7];
     char text[40];
-    std::snprintf(text, sizeof text, "%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", data1, data2,
-                  data3, bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                  bytes[15]);
+    std::snprintf(text, sizeof text, "%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X", data1, data2, data3, bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     std::printf("guid: %s\n", text);
     return text;
 }

@@ -15,8 +15,7 @@ std::string printed(const char* format, Fields... fields) {
 
 // "YYYY-MM-DD hh:mm:ss", the text the other modes derive from.
 std::string baseText(const vnl::platform::LocalTime& t) {
-    return printed("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                   t.second);
+    return printed("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 std::string withoutSeparators(const std::string& text) {
@@ -47,8 +46,7 @@ std::string timeStampText(int mode, const vnl::platform::LocalTime& t) {
         case 5:
             return printed("%02d%02d%02d%02d%02d", t.month, t.day, t.hour, t.minute, t.second);
         case 6:
-            return std::to_string(t.minute) + std::to_string(t.second) +
-                   std::to_string(t.millisecond);
+            return std::to_string(t.minute) + std::to_string(t.second) + std::to_string(t.millisecond);
         case 7:
             return baseText(t) + "." + std::to_string(t.millisecond);
         default:

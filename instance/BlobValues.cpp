@@ -21,8 +21,8 @@ const std::string kGetRunEnd = "RUN_END: InstanceDataManager::getIBlobTableData(
 
 }  // namespace
 
-ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::string column,
-                                                    double* values, int count, int rowId) {
+ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::string column, double* values, int count,
+                                                    int rowId) {
     logDebug(kUpdateRun);
     if (_pSession == nullptr) {
         const ResultMsg refused = vnl::sql::noSession();
@@ -34,8 +34,7 @@ ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::stri
     {
         vnl::sql::Query guard(_pSession->connection());
         if (StatementI* statement = guard.statement()) {
-            result.code = statement->updateIBlobTableData(std::move(table), std::move(column),
-                                                          values, count, rowId);
+            result.code = statement->updateIBlobTableData(std::move(table), std::move(column), values, count, rowId);
             if (result.code != 0) {
                 logError("InstanceDataManager::updateIBlobTableData():pStmt->updateIBlobTableData() 失败 !");
                 result.message = "pStmt->updateIBlobTableData() 失败 !";
@@ -46,8 +45,8 @@ ResultMsg InstanceDataManager::updateIBlobTableData(std::string table, std::stri
     return result;
 }
 
-ResultMsg InstanceDataManager::getIBlobTableData(std::string table, std::string column, int rowId,
-                                                 double*& values, int& count) {
+ResultMsg InstanceDataManager::getIBlobTableData(std::string table, std::string column, int rowId, double*& values,
+                                                 int& count) {
     logDebug(kGetRun);
     if (_pSession == nullptr) {
         const ResultMsg refused = vnl::sql::noSession();
@@ -59,8 +58,7 @@ ResultMsg InstanceDataManager::getIBlobTableData(std::string table, std::string 
     {
         vnl::sql::Query guard(_pSession->connection());
         if (StatementI* statement = guard.statement()) {
-            result = statement->getIBlobTableData(std::move(table), std::move(column), rowId,
-                                                  values, count);
+            result = statement->getIBlobTableData(std::move(table), std::move(column), rowId, values, count);
             if (result.code != 0) {
                 logError("InstanceDataManager::getIBlobTableData():pStmt->getIBlobTableData() 失败 !");
                 result.message = "pStmt->getIBlobTableData() 失败 !";

@@ -19,10 +19,8 @@ VarnelSpace::ResultMsg openThroughService(VarnelSpace::VNLSession* owner, const 
 }
 
 CatalogueSession::CatalogueSession(VarnelSpace::VNLSession* instanceSession) {
-    const VarnelSpace::VNLService* service =
-        instanceSession != nullptr ? instanceSession->service() : nullptr;
-    _openResult = openThroughService(instanceSession, service != nullptr ? service->catalogPath() : "",
-                                     _session);
+    const VarnelSpace::VNLService* service = instanceSession != nullptr ? instanceSession->service() : nullptr;
+    _openResult = openThroughService(instanceSession, service != nullptr ? service->catalogPath() : "", _session);
 }
 
 CatalogueSession::~CatalogueSession() { close(); }
@@ -32,9 +30,8 @@ void CatalogueSession::close() {
     _session = nullptr;
 }
 
-VarnelSpace::ResultMsg withCatalogue(
-    VarnelSpace::VNLSession* instanceSession,
-    const std::function<VarnelSpace::ResultMsg(VarnelSpace::MetaDataManager&)>& work) {
+VarnelSpace::ResultMsg withCatalogue(VarnelSpace::VNLSession* instanceSession,
+                                     const std::function<VarnelSpace::ResultMsg(VarnelSpace::MetaDataManager&)>& work) {
     CatalogueSession catalogue(instanceSession);
     if (catalogue.openResult().code != 0) return catalogue.openResult();
     if (catalogue.session() == nullptr) return VarnelSpace::ResultMsg{0, catalogue.openResult().message};

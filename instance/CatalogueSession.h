@@ -11,7 +11,7 @@
 namespace VarnelSpace {
 class MetaDataManager;
 class VNLSession;
-}
+}  // namespace VarnelSpace
 
 namespace vnl::instance {
 

@@ -7,9 +7,9 @@
 
 namespace vnl::instance {
 
-using VarnelSpace::VNLSession;
 using VarnelSpace::ResultMsg;
 using VarnelSpace::ResultSetI;
+using VarnelSpace::VNLSession;
 
 namespace {
 
@@ -26,8 +26,7 @@ FileColumn columnAt(ResultSetI& row, int first) {
 
 }  // namespace
 
-ResultMsg readTableColumns(VNLSession* session, const std::string& table,
-                           std::vector<FileColumn>& columns) {
+ResultMsg readTableColumns(VNLSession* session, const std::string& table, std::vector<FileColumn>& columns) {
     ResultMsg result;
     vnl::sql::forEachRow(session, vnl::sql::dialectOf(session).tableColumnsQuery(table), result,
                          [&](ResultSetI& row) { columns.push_back(columnAt(row, 1)); });
@@ -37,14 +36,12 @@ ResultMsg readTableColumns(VNLSession* session, const std::string& table,
 ResultMsg readFileSchema(VNLSession* session, std::vector<FileTable>& tables) {
     // Stays when no statement can be had and nothing runs.
     ResultMsg result{1, "无法读取实例文件的表结构"};
-    vnl::sql::forEachRow(session,
-                         std::string(vnl::sql::dialectOf(session).schemaQuery()),
-                         result,
-                    [&](ResultSetI& row) {
-                        const std::string table = row.getString(1);
-                        if (tables.empty() || tables.back().name != table) tables.push_back(FileTable{table, {}});
-                        tables.back().columns.push_back(columnAt(row, 2));
-                    });
+    vnl::sql::forEachRow(session, std::string(vnl::sql::dialectOf(session).schemaQuery()), result,
+                         [&](ResultSetI& row) {
+                             const std::string table = row.getString(1);
+                             if (tables.empty() || tables.back().name != table) tables.push_back(FileTable{table, {}});
+                             tables.back().columns.push_back(columnAt(row, 2));
+                         });
     return result;
 }
 
@@ -70,9 +67,7 @@ const FileColumn* findColumn(const FileTable& table, const std::string& name) {
     return nullptr;
 }
 
-bool isSqliteTable(const std::string& name) {
-    return name.size() >= 7 && sameSqlName(name.substr(0, 7), "sqlite_");
-}
+bool isSqliteTable(const std::string& name) { return name.size() >= 7 && sameSqlName(name.substr(0, 7), "sqlite_"); }
 
 bool isIdColumn(const std::string& name) { return sameSqlName(name, "ID"); }
 

@@ -27,13 +27,12 @@ struct FileTable {
 };
 
 // Every column of table as PRAGMA table_info lists it, ID included.
-VarnelSpace::ResultMsg readTableColumns(VarnelSpace::VNLSession* session,
-                                        const std::string& table, std::vector<FileColumn>& columns);
+VarnelSpace::ResultMsg readTableColumns(VarnelSpace::VNLSession* session, const std::string& table,
+                                        std::vector<FileColumn>& columns);
 
 // Every table of the file (SQLite's own included) with its columns, in the
 // order SQLite lists them.
-VarnelSpace::ResultMsg readFileSchema(VarnelSpace::VNLSession* session,
-                                      std::vector<FileTable>& tables);
+VarnelSpace::ResultMsg readFileSchema(VarnelSpace::VNLSession* session, std::vector<FileTable>& tables);
 
 // Names and declared types as SQLite compares them: ASCII letters without
 // regard to case. (SQLite also records the standard type names, "blob"

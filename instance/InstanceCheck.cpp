@@ -25,14 +25,14 @@
 namespace VarnelSpace {
 namespace {
 
+using vnl::instance::declaredName;
 using vnl::instance::FileColumn;
 using vnl::instance::FileTable;
-using vnl::instance::declaredName;
 
 constexpr const char* kInfoTable = "T_I_EntityModelInstanceInfo";
 
-ISchemaDifference difference(int kind, std::string table, std::string column = "",
-                             std::string expected = "", std::string found = "") {
+ISchemaDifference difference(int kind, std::string table, std::string column = "", std::string expected = "",
+                             std::string found = "") {
     ISchemaDifference made;
     made.kind = kind;
     made.tableName = std::move(table);
@@ -102,8 +102,8 @@ private:
             }
             known.insert(found);
             if (!declaredByTheLibrary(column, found->declaredType)) {
-                _differences.push_back(difference(3, table.innerName, column.innerName, typeAtCreation(column),
-                                                  found->declaredType));
+                _differences.push_back(
+                    difference(3, table.innerName, column.innerName, typeAtCreation(column), found->declaredType));
             }
         }
         for (const FileColumn& column : inFile.columns) {
@@ -162,8 +162,8 @@ ResultMsg InstanceDataManager::checkInstance(std::list<ISchemaDifference>& diffe
             ResultMsg snapshot = reader.getMetaDataByVersion(recorded.Version, modelName, readNow);
             if (snapshot.code != 0) return ResultMsg{snapshot.code, "读取目录失败：" + snapshot.message};
             if (readNow.entityModel.ID <= 0) {
-                return ResultMsg{1, "目录中没有实例文件记录的版本：" + modelName + " " +
-                                        StringHelper::int2String(recorded.Version)};
+                return ResultMsg{
+                    1, "目录中没有实例文件记录的版本：" + modelName + " " + StringHelper::int2String(recorded.Version)};
             }
             return ResultMsg{};
         });

@@ -31,11 +31,10 @@ std::list<MNormalColumn> infoTableColumns() {
     static const struct {
         const char* name;
         ColumnKind kind;
-    } kColumns[] = {{"name", ColumnKind::Text},          {"version", ColumnKind::Integer},
-                    {"checkCode", ColumnKind::Text},     {"type", ColumnKind::Text},
-                    {"description", ColumnKind::Text},   {"isEncrypted ", ColumnKind::Integer},
-                    {"location ", ColumnKind::Text},     {"MProjectGUID ", ColumnKind::Text},
-                    {"M_VNSVersion ", ColumnKind::Text}};
+    } kColumns[] = {
+        {"name", ColumnKind::Text},      {"version", ColumnKind::Integer},    {"checkCode", ColumnKind::Text},
+        {"type", ColumnKind::Text},      {"description", ColumnKind::Text},   {"isEncrypted ", ColumnKind::Integer},
+        {"location ", ColumnKind::Text}, {"MProjectGUID ", ColumnKind::Text}, {"M_VNSVersion ", ColumnKind::Text}};
     std::list<MNormalColumn> columns;
     for (const auto& named : kColumns) {
         MNormalColumn& column = columns.emplace_back();
@@ -85,8 +84,7 @@ void readInfoColumns(ResultSetI* rows, IEntityModel& info, bool withLastTwo) {
 
 }  // namespace
 
-ResultMsg InstanceDataManager::createEntityModelInstance_Create(IEntityModel info,
-                                                                VNLSession*& newSession,
+ResultMsg InstanceDataManager::createEntityModelInstance_Create(IEntityModel info, VNLSession*& newSession,
                                                                 int keepSession) {
     if (_pSession == nullptr) return vnl::sql::noSession();
 

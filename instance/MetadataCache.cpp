@@ -63,8 +63,7 @@ ResultMsg InstanceDataManager::initialMetaDataCache() {
     metaDataCache.tableList.clear();
     ignoreResult(reader.getMTableListByEntityModelId(metaDataCache.entityModel.ID, metaDataCache.tableList));
     metaDataCache.columnList.clear();
-    return reader.getMNormalColumnListByEntityModelId(metaDataCache.entityModel.ID,
-                                                      metaDataCache.columnList, 0);
+    return reader.getMNormalColumnListByEntityModelId(metaDataCache.entityModel.ID, metaDataCache.columnList, 0);
 }
 
 ResultMsg InstanceDataManager::getMTableCacheByID(int tableId, MTable& table) {
@@ -80,16 +79,14 @@ ResultMsg InstanceDataManager::getMTableCacheByID(int tableId, MTable& table) {
 
 ResultMsg InstanceDataManager::getMTableCacheByInnerName(std::string innerName, MTable& table) {
     if (innerName.empty()) return ResultMsg{0, " tableName.length() <= 0 "};
-    const MTable* found = findByName(metaDataCache.tableList, innerName,
-                                     [](const MTable& cached, const std::string& wanted) {
-                                         return cached.innerName == wanted;
-                                     });
+    const MTable* found =
+        findByName(metaDataCache.tableList, innerName,
+                   [](const MTable& cached, const std::string& wanted) { return cached.innerName == wanted; });
     if (found != nullptr) table = *found;
     return ResultMsg{};
 }
 
-ResultMsg InstanceDataManager::getMNormalColumnListByTableID(int tableId,
-                                                             std::vector<MNormalColumn>& columns) {
+ResultMsg InstanceDataManager::getMNormalColumnListByTableID(int tableId, std::vector<MNormalColumn>& columns) {
     if (tableId <= 0) return kBadTableId;
     for (const MNormalColumn& cached : metaDataCache.columnList) {
         if (cached.T_M_EntityTableID == tableId) columns.push_back(cached);
@@ -97,26 +94,22 @@ ResultMsg InstanceDataManager::getMNormalColumnListByTableID(int tableId,
     return ResultMsg{};
 }
 
-ResultMsg InstanceDataManager::getMTableInnerNameByName(std::string tableName,
-                                                        std::string& innerName) {
-    const MTable* found = findByName(metaDataCache.tableList, tableName,
-                                     [](const MTable& cached, const std::string& wanted) {
-                                         return sameNameIgnoringCase(cached.Name, wanted);
-                                     });
+ResultMsg InstanceDataManager::getMTableInnerNameByName(std::string tableName, std::string& innerName) {
+    const MTable* found = findByName(
+        metaDataCache.tableList, tableName,
+        [](const MTable& cached, const std::string& wanted) { return sameNameIgnoringCase(cached.Name, wanted); });
     if (found != nullptr) innerName = found->innerName;
     return ResultMsg{};
 }
 
-ResultMsg InstanceDataManager::getMNormalColInnerNameByName(std::string tableInnerName,
-                                                            std::string columnName,
+ResultMsg InstanceDataManager::getMNormalColInnerNameByName(std::string tableInnerName, std::string columnName,
                                                             std::string& innerName) {
     MTable table;
     ignoreResult(getMTableCacheByInnerName(tableInnerName, table));  // no table: no column matches
-    const MNormalColumn* found = findByName(metaDataCache.columnList, columnName,
-                                            [&](const MNormalColumn& cached, const std::string& wanted) {
-                                                return cached.T_M_EntityTableID == table.ID &&
-                                                       sameNameIgnoringCase(cached.Name, wanted);
-                                            });
+    const MNormalColumn* found =
+        findByName(metaDataCache.columnList, columnName, [&](const MNormalColumn& cached, const std::string& wanted) {
+            return cached.T_M_EntityTableID == table.ID && sameNameIgnoringCase(cached.Name, wanted);
+        });
     if (found != nullptr) innerName = found->innerName;
     return ResultMsg{};
 }

@@ -62,8 +62,7 @@ struct RowQuery {
 };
 
 RowQuery columnQuery(const std::string& table, std::vector<MNormalColumn> columns,
-                     const std::list<IQueryCondition>& conditions, const IOrderClause* order,
-                     ResultMsg result) {
+                     const std::list<IQueryCondition>& conditions, const IOrderClause* order, ResultMsg result) {
     RowQuery query;
     if (columns.size() > static_cast<size_t>(ITableData::kMaxColumns)) {
         query.result = tooManyColumns(columns.size());
@@ -151,8 +150,7 @@ ResultMsg runRowQuery(ConnectionI* connection, std::string sql, ResultMsg result
 
 // Appends one record per result row to rows. A blob column in the selection
 // cannot be returned as text: at the first row the operation throws.
-ResultMsg appendRows(ConnectionI* connection, RowQuery& query, const std::string& table,
-                     std::list<ITableData>& rows) {
+ResultMsg appendRows(ConnectionI* connection, RowQuery& query, const std::string& table, std::list<ITableData>& rows) {
     const bool hasBlob = firstBlobColumn(query.columns) != nullptr;
     return runRowQuery(connection, std::move(query.sql), query.result, [&](ResultSetI* results) {
         if (hasBlob) throw kBlobNotSupported;
@@ -168,8 +166,8 @@ ResultMsg appendRows(ConnectionI* connection, RowQuery& query, const std::string
 ResultMsg streamRows(ConnectionI* connection, RowQuery& query, const std::string& table,
                      const std::function<bool(const ITableData&)>& onRow) {
     if (const MNormalColumn* blob = firstBlobColumn(query.columns)) {
-        return ResultMsg{1, "Blob 列（类型 6）不能按行读出，请用 getIBlobTableData 读取，未执行查询：" +
-                                blob->innerName};
+        return ResultMsg{1,
+                         "Blob 列（类型 6）不能按行读出，请用 getIBlobTableData 读取，未执行查询：" + blob->innerName};
     }
     ITableData row;
     labelRow(table, query.columns, row);
@@ -195,8 +193,7 @@ ResultMsg eachRow(ConnectionI* connection, RowQuery& query, const std::string& t
 
 }  // namespace
 
-ResultMsg InstanceDataManager::getITableData(std::string tableInnerName,
-                                             std::list<IQueryCondition> conditions,
+ResultMsg InstanceDataManager::getITableData(std::string tableInnerName, std::list<IQueryCondition> conditions,
                                              std::list<ITableData>& rows, IOrderClause* order) {
     if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = tableQuery(*this, tableInnerName, conditions, order);
@@ -206,16 +203,15 @@ ResultMsg InstanceDataManager::getITableData(std::string tableInnerName,
 }
 
 ResultMsg InstanceDataManager::getITableData(std::string table, std::vector<MNormalColumn> columns,
-                                             std::list<IQueryCondition> conditions,
-                                             std::list<ITableData>& rows, IOrderClause* order) {
+                                             std::list<IQueryCondition> conditions, std::list<ITableData>& rows,
+                                             IOrderClause* order) {
     if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = columnQuery(table, std::move(columns), conditions, order, ResultMsg{});
     if (!query.ready) return query.result;
     return appendRows(_pSession->connection(), query, table, rows);
 }
 
-ResultMsg InstanceDataManager::forEachITableData(std::string tableInnerName,
-                                                 std::list<IQueryCondition> conditions,
+ResultMsg InstanceDataManager::forEachITableData(std::string tableInnerName, std::list<IQueryCondition> conditions,
                                                  IOrderClause* order,
                                                  const std::function<bool(const ITableData&)>& onRow) {
     if (_pSession == nullptr) return vnl::sql::noSession();
@@ -225,8 +221,7 @@ ResultMsg InstanceDataManager::forEachITableData(std::string tableInnerName,
 }
 
 ResultMsg InstanceDataManager::forEachITableData(std::string table, std::vector<MNormalColumn> columns,
-                                                 std::list<IQueryCondition> conditions,
-                                                 IOrderClause* order,
+                                                 std::list<IQueryCondition> conditions, IOrderClause* order,
                                                  const std::function<bool(const ITableData&)>& onRow) {
     if (_pSession == nullptr) return vnl::sql::noSession();
     RowQuery query = columnQuery(table, std::move(columns), conditions, order, ResultMsg{});

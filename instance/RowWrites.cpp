@@ -79,8 +79,7 @@ ResultMsg InstanceDataManager::deleteITableDataAll(std::string table) {
     return ResultMsg{};
 }
 
-ResultMsg InstanceDataManager::deleteITableDataByCondition(std::string table,
-                                                           std::list<IQueryCondition> conditions) {
+ResultMsg InstanceDataManager::deleteITableDataByCondition(std::string table, std::list<IQueryCondition> conditions) {
     if (_pSession == nullptr) return vnl::sql::noSession();
     std::string sql = "delete from " + table;
     vnl::sql::appendWhereClause(sql, conditions);

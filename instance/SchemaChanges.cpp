@@ -47,11 +47,9 @@ ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNorma
     return commitNow(_pSession, vnl::instance::addColumnStatement(vnl::sql::dialectOf(_pSession), table, column));
 }
 
-ResultMsg InstanceDataManager::renameNormalColumnInstance(std::string table, std::string column,
-                                                          std::string newName) {
+ResultMsg InstanceDataManager::renameNormalColumnInstance(std::string table, std::string column, std::string newName) {
     if (_pSession == nullptr) return vnl::sql::noSession();
-    return commitNow(_pSession,
-                     "alter table " + table + " rename column " + column + " to " + newName + ";");
+    return commitNow(_pSession, "alter table " + table + " rename column " + column + " to " + newName + ";");
 }
 
 ResultMsg InstanceDataManager::delTableInstance(std::string table) {

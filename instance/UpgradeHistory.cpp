@@ -44,8 +44,8 @@ std::optional<int> EarlierNames::columnVersion(const std::string& table, const s
     return versionIn(columns, columnKey(table, column));
 }
 
-ResultMsg readEarlierNames(VarnelSpace::MetaDataManager& reader, const std::string& storedModelName,
-                           int upToVersion, EarlierNames& names) {
+ResultMsg readEarlierNames(VarnelSpace::MetaDataManager& reader, const std::string& storedModelName, int upToVersion,
+                           EarlierNames& names) {
     std::list<MEntityModel> models;
     ResultMsg listed = reader.getEntityModelList(models);
     if (listed.code != 0) return ResultMsg{listed.code, "读取目录失败：" + listed.message};

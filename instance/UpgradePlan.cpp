@@ -32,8 +32,7 @@ using vnl::instance::FileColumn;
 using vnl::instance::FileTable;
 using vnl::instance::sameSqlName;
 
-const ResultMsg kVersionOrderError{
-    1, "元数据出错，出现低版本元数据添加版本却高于高版本的情况！"};
+const ResultMsg kVersionOrderError{1, "元数据出错，出现低版本元数据添加版本却高于高版本的情况！"};
 const ResultMsg kTableNameMissing{1, "元数据出错，出现未找到的表名称！"};
 
 // The inner name of the table of each column in list order, as a scan
@@ -218,7 +217,8 @@ ResultMsg planTables(const NewParts& parts, PlanInputs& in, std::list<IUpgradeSt
         const std::string name = vnl::instance::declaredName(table.innerName, table.Name);
         const FileTable* found = in.file.find(name);
         if (found == nullptr) {
-            steps.push_back(step(1, table.innerName, "", vnl::instance::createTableStatement(in.dialect, table, columns)));
+            steps.push_back(
+                step(1, table.innerName, "", vnl::instance::createTableStatement(in.dialect, table, columns)));
             continue;
         }
         const EarlierNames* earlier = nullptr;
@@ -248,7 +248,8 @@ ResultMsg planColumns(const NewParts& parts, PlanInputs& in, std::list<IUpgradeS
         const FileTable* inFile = in.file.find(table);
         const FileColumn* found = inFile != nullptr ? vnl::instance::findColumn(*inFile, column.innerName) : nullptr;
         if (found == nullptr) {
-            steps.push_back(step(2, table, column.innerName, vnl::instance::addColumnStatement(in.dialect, table, column)));
+            steps.push_back(
+                step(2, table, column.innerName, vnl::instance::addColumnStatement(in.dialect, table, column)));
             continue;
         }
         const EarlierNames* earlier = nullptr;
@@ -261,9 +262,9 @@ ResultMsg planColumns(const NewParts& parts, PlanInputs& in, std::list<IUpgradeS
         }
         const std::string expected = vnl::instance::addedDeclaredType(column);
         if (found->name != column.innerName || !sameSqlName(found->declaredType, expected)) {
-            return ResultMsg{1, "实例文件的表 " + gbk(inFile->name) + " 中已有列 " + gbk(found->name) +
-                                    "（声明类型 " + gbk(found->declaredType) + "），与升级要加的列（" +
-                                    gbk(expected) + "）不同，升级未做任何改动"};
+            return ResultMsg{1, "实例文件的表 " + gbk(inFile->name) + " 中已有列 " + gbk(found->name) + "（声明类型 " +
+                                    gbk(found->declaredType) + "），与升级要加的列（" + gbk(expected) +
+                                    "）不同，升级未做任何改动"};
         }
         steps.push_back(step(4, table, column.innerName, ""));
     }
@@ -272,8 +273,7 @@ ResultMsg planColumns(const NewParts& parts, PlanInputs& in, std::list<IUpgradeS
 
 // The target version's metadata from the catalogue; a version the catalogue
 // does not have would be recorded with nothing to describe it.
-ResultMsg readTarget(VNLSession* session, const std::string& modelName, int targetVersion,
-                     MMetaDataSet& target) {
+ResultMsg readTarget(VNLSession* session, const std::string& modelName, int targetVersion, MMetaDataSet& target) {
     return vnl::instance::withCatalogue(session, [&](MetaDataManager& reader) {
         ResultMsg read = reader.getMetaDataByVersion(targetVersion, modelName, target);
         if (read.code != 0) return ResultMsg{read.code, "获取目标版本的元数据失败！" + read.message};
@@ -301,8 +301,8 @@ ResultMsg InstanceDataManager::planUpgrade(int targetVersion, std::list<IUpgrade
     // The cached name is the catalogue's stored text (UTF-8); the catalogue
     // reader takes the host's narrow text.
     MMetaDataSet target;
-    ResultMsg result = readTarget(_pSession, vnl::platform::utf8ToHost(metaDataCache.entityModel.Name),
-                                  targetVersion, target);
+    ResultMsg result =
+        readTarget(_pSession, vnl::platform::utf8ToHost(metaDataCache.entityModel.Name), targetVersion, target);
     if (result.code != 0 || target.entityModel.ID <= 0) return result;
 
     const VersionLookup currentLookup(metaDataCache);

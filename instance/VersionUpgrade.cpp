@@ -27,9 +27,7 @@ ResultMsg expectRecorded(InstanceDataManager& manager, int targetVersion) {
 
 }  // namespace
 
-ResultMsg InstanceDataManager::upgradeVersion(int targetVersion) {
-    return upgradeVersion(targetVersion, nullptr);
-}
+ResultMsg InstanceDataManager::upgradeVersion(int targetVersion) { return upgradeVersion(targetVersion, nullptr); }
 
 ResultMsg InstanceDataManager::upgradeVersion(
     int targetVersion, const std::function<void(const IUpgradeStep& step, int index, int count)>& onStep) {

@@ -37,7 +37,9 @@ void LogManager::writeHeader() {
         Logger::getInstance()->log(LOG_LEVEL_INFO, headerTimeLine());
         Logger::getInstance()->log(LOG_LEVEL_INFO, "[Process Path]  " + _processPath);
     } else if (_mode == kOwnFilesMode && _logFile.is_open()) {
-        _logFile << "\n\n" << headerTimeLine() << "\n" << "[Process Path]  " << _processPath << "\n";
+        _logFile << "\n\n"
+                 << headerTimeLine() << "\n"
+                 << "[Process Path]  " << _processPath << "\n";
         _logFile.flush();
     }
 }
@@ -70,9 +72,7 @@ void LogManager::appFunBegin(std::string name) {
     appendLog(">> ++++++++++++++ [BEGIN]: " + name + " ++++++++++++++ ");
 }
 
-void LogManager::appFunEnd(std::string name) {
-    appendLog(">> ************** [ END ]: " + name + " ************* ");
-}
+void LogManager::appFunEnd(std::string name) { appendLog(">> ************** [ END ]: " + name + " ************* "); }
 
 void LogManager::appFunRunPoint(std::string text) { appendLog("run>: " + text); }
 

@@ -15,7 +15,7 @@ LocalTime fromTm(const std::tm& parts, int millisecond) {
 }
 
 std::tm toTm(const LocalTime& local) {
-    std::tm parts {};
+    std::tm parts{};
     parts.tm_year = local.year - 1900;
     parts.tm_mon = local.month - 1;
     parts.tm_mday = local.day;
@@ -27,7 +27,7 @@ std::tm toTm(const LocalTime& local) {
 }
 
 std::string formatLocalTime(const char* format, std::time_t t) {
-    std::tm parts {};
+    std::tm parts{};
     if (!localTimeOf(t, parts)) return std::string();
     std::string out(64, '\0');
     // strftime returns 0 both for "too small" and for an empty result;

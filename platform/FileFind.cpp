@@ -8,9 +8,7 @@ namespace vnl::platform {
 
 namespace {
 
-bool hasWildcard(const std::string& piece) {
-    return piece.find_first_of("*?") != std::string::npos;
-}
+bool hasWildcard(const std::string& piece) { return piece.find_first_of("*?") != std::string::npos; }
 
 // Matches name against a pattern of literal characters, * and ?.
 bool wildcardMatch(const char* pattern, const char* name) {

@@ -8,8 +8,8 @@ namespace vnl::platform {
 
 // Attribute bits of a listed entry, as the Windows find functions give them.
 constexpr unsigned kAttributeDirectory = 0x10;
-constexpr unsigned kAttributeArchive = 0x20;       // an ordinary file
-constexpr unsigned kAttributeReparsePoint = 0x400; // a link: symbolic link, junction
+constexpr unsigned kAttributeArchive = 0x20;        // an ordinary file
+constexpr unsigned kAttributeReparsePoint = 0x400;  // a link: symbolic link, junction
 
 struct FindEntry {
     std::string name;

@@ -18,8 +18,8 @@ constexpr unsigned kModeDirectory = 0x4000;
 constexpr unsigned kModeRegular = 0x8000;
 
 struct PathStatus {
-    unsigned mode = 0;       // kModeDirectory, kModeRegular or neither
-    std::int64_t size = 0;   // bytes
+    unsigned mode = 0;      // kModeDirectory, kModeRegular or neither
+    std::int64_t size = 0;  // bytes
 };
 
 // _stat64i32: false when the path has no status.

@@ -15,7 +15,8 @@ int daysInMonth(int year, int month) {
 bool packDosDateTime(const LocalTime& parts, std::uint32_t& dosDateTime) {
     if (parts.year < 1980 || parts.year > 2107) return false;
     const std::uint32_t date = static_cast<std::uint32_t>(((parts.year - 1980) << 9) | (parts.month << 5) | parts.day);
-    const std::uint32_t time = static_cast<std::uint32_t>((parts.hour << 11) | (parts.minute << 5) | (parts.second / 2));
+    const std::uint32_t time =
+        static_cast<std::uint32_t>((parts.hour << 11) | (parts.minute << 5) | (parts.second / 2));
     dosDateTime = (date << 16) | time;
     return true;
 }
@@ -29,8 +30,9 @@ bool unpackDosDateTime(std::uint32_t dosDateTime, LocalTime& parts) {
     parts.hour = static_cast<int>((time >> 11) & 0x1F);
     parts.minute = static_cast<int>((time >> 5) & 0x3F);
     parts.second = static_cast<int>(time & 0x1F) * 2;
-    return parts.month >= 1 && parts.month <= 12 && parts.day >= 1 && parts.day <= daysInMonth(parts.year, parts.month) &&
-           parts.hour <= 23 && parts.minute <= 59 && parts.second <= 58;
+    return parts.month >= 1 && parts.month <= 12 && parts.day >= 1 &&
+           parts.day <= daysInMonth(parts.year, parts.month) && parts.hour <= 23 && parts.minute <= 59 &&
+           parts.second <= 58;
 }
 
 }  // namespace vnl::platform

@@ -40,7 +40,8 @@ std::size_t windowsRootLength(const std::basic_string<Char>& path) {
         const std::size_t server = componentEnd(path, first + 1);
         return server >= path.size() ? path.size() : componentEnd(path, server + 1);
     }
-    if (at(1) == Char(':') && ((at(0) >= Char('A') && at(0) <= Char('Z')) || (at(0) >= Char('a') && at(0) <= Char('z')))) {
+    if (at(1) == Char(':') &&
+        ((at(0) >= Char('A') && at(0) <= Char('Z')) || (at(0) >= Char('a') && at(0) <= Char('z')))) {
         return 2;
     }
     return isSeparator(at(0)) ? 1 : 0;

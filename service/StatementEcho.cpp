@@ -22,8 +22,6 @@ bool statementEcho() { return !t_quiet && g_statementEcho.load(std::memory_order
 
 namespace VarnelSpace {
 
-void VNLService::setStatementEcho(bool echo) {
-    vnl::service::g_statementEcho.store(echo, std::memory_order_relaxed);
-}
+void VNLService::setStatementEcho(bool echo) { vnl::service::g_statementEcho.store(echo, std::memory_order_relaxed); }
 
 }  // namespace VarnelSpace

@@ -25,8 +25,7 @@ constexpr int codeOf(ColumnKind kind) { return static_cast<int>(kind); }
 // Kinds 4 and 5 become blob columns in an instance database.
 constexpr int asInstanceColumnCode(int dataType) {
     const ColumnKind kind = kindOf(dataType);
-    return kind == ColumnKind::BlobOfKind4 || kind == ColumnKind::BlobOfKind5 ? codeOf(ColumnKind::Blob)
-                                                                              : dataType;
+    return kind == ColumnKind::BlobOfKind4 || kind == ColumnKind::BlobOfKind5 ? codeOf(ColumnKind::Blob) : dataType;
 }
 
 }  // namespace vnl::sql

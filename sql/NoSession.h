@@ -8,8 +8,6 @@
 
 namespace vnl::sql {
 
-inline VarnelSpace::ResultMsg noSession(int code = 0) {
-    return VarnelSpace::ResultMsg{code, "_pSession = NULL !"};
-}
+inline VarnelSpace::ResultMsg noSession(int code = 0) { return VarnelSpace::ResultMsg{code, "_pSession = NULL !"}; }
 
 }  // namespace vnl::sql

@@ -57,13 +57,11 @@ private:
 // error that ended the rows early (rows read before it stay handed out).
 // When no statement can be had (or there is no session) nothing runs and
 // result is left as it is.
-void forEachRow(VarnelSpace::VNLSession* session, const std::string& sql,
-                VarnelSpace::ResultMsg& result,
+void forEachRow(VarnelSpace::VNLSession* session, const std::string& sql, VarnelSpace::ResultMsg& result,
                 const std::function<void(VarnelSpace::ResultSetI&)>& onRow);
 
 // True when the query yields at least one row (only the first is asked
 // for); result as for forEachRow.
-bool hasRow(VarnelSpace::VNLSession* session, const std::string& sql,
-            VarnelSpace::ResultMsg& result);
+bool hasRow(VarnelSpace::VNLSession* session, const std::string& sql, VarnelSpace::ResultMsg& result);
 
 }  // namespace vnl::sql

@@ -27,8 +27,7 @@ void appendFields(ITableData& row, std::initializer_list<Field> fields) {
     }
 }
 
-IQueryCondition condition(const char* column, const char* operation, std::string value,
-                          const char* connector) {
+IQueryCondition condition(const char* column, const char* operation, std::string value, const char* connector) {
     IQueryCondition c;
     c.columnName = column;
     c.operation = operation;

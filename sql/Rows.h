@@ -17,8 +17,7 @@ struct Field {
     // An integer column with the number in decimal.
     Field(const char* fieldName, int number);
     // A text column.
-    Field(const char* fieldName, std::string text)
-        : Field(fieldName, ColumnKind::Text, std::move(text)) {}
+    Field(const char* fieldName, std::string text) : Field(fieldName, ColumnKind::Text, std::move(text)) {}
 
     const char* name;
     ColumnKind kind;

@@ -19,7 +19,8 @@ namespace {
 
 struct Failure : std::runtime_error {
     int code;
-    Failure(int c, const std::string& message) : std::runtime_error(message + " (code " + std::to_string(c) + ")"), code(c) {}
+    Failure(int c, const std::string& message)
+        : std::runtime_error(message + " (code " + std::to_string(c) + ")"), code(c) {}
 };
 
 void check(int code) {
@@ -60,10 +61,12 @@ void addRow(vnl_instance* instance, const char* table, const std::vector<const c
 // The rows of a query, the column names first.
 Table query(vnl_instance* instance, const char* table, const std::vector<vnl_condition>& conditions) {
     vnl_rows* made = nullptr;
-    check(vnl_instance_query(instance, table, conditions.data(), static_cast<int>(conditions.size()), nullptr, 0, &made));
+    check(
+        vnl_instance_query(instance, table, conditions.data(), static_cast<int>(conditions.size()), nullptr, 0, &made));
     Rows rows(made);
     Table result(1);
-    for (int c = 0; c < vnl_rows_column_count(rows.get()); ++c) result[0].emplace_back(vnl_rows_column_name(rows.get(), c));
+    for (int c = 0; c < vnl_rows_column_count(rows.get()); ++c)
+        result[0].emplace_back(vnl_rows_column_name(rows.get(), c));
     for (int r = 0; r < vnl_rows_count(rows.get()); ++r) {
         result.emplace_back();
         for (int c = 0; c < vnl_rows_column_count(rows.get()); ++c) {

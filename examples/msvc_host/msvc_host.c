@@ -26,9 +26,7 @@ static int ok(int code, const char* step) {
     return code == 0;
 }
 
-static int same(const char* value, const char* wanted) {
-    return value != NULL && strcmp(value, wanted) == 0;
-}
+static int same(const char* value, const char* wanted) { return value != NULL && strcmp(value, wanted) == 0; }
 
 static void add_column(vnl_catalogue* catalogue, int table_id, const char* name, int data_type) {
     vnl_column column = {sizeof(vnl_column), 0, NULL, NULL, 0, 64, 1};

@@ -52,8 +52,7 @@ public:
     /// newSession receives the session on the new file, which the caller then
     /// owns; otherwise the file is closed. Refused (code 1) when the catalogue lacks
     /// the version; a version without tables gives code 0 and "没有查找到 Table 元数据".
-    ResultMsg createEntityModelInstance_Create(IEntityModel info, VNLSession*& newSession,
-                                               int keepSession);
+    ResultMsg createEntityModelInstance_Create(IEntityModel info, VNLSession*& newSession, int keepSession);
     /// Reads the file's information row (the model and version it follows); texts
     /// as stored (UTF-8). Code 1 without a session or readable statement.
     ResultMsg getEntityModelInstanceInfo(IEntityModel& info);
@@ -77,8 +76,7 @@ public:
     ResultMsg getMTableInnerNameByName(std::string tableName, std::string& innerName);
     /// The inner name (UTF-8 as stored) of the column named columnName (UTF-8 or
     /// GBK, any letter case) of a cached table; innerName unchanged when there is none.
-    ResultMsg getMNormalColInnerNameByName(std::string tableInnerName, std::string columnName,
-                                           std::string& innerName);
+    ResultMsg getMNormalColInnerNameByName(std::string tableInnerName, std::string columnName, std::string& innerName);
 
     // Schema changes, each committed at once; names are pasted as handed in.
     /// Renames a table of the file.
@@ -86,8 +84,7 @@ public:
     /// Adds a column of column.innerName and kind column.DataType to a table of the file.
     ResultMsg addNormalColumnInstance(std::string table, MNormalColumn column);
     /// Renames a column of a table of the file.
-    ResultMsg renameNormalColumnInstance(std::string table, std::string column,
-                                         std::string newName);
+    ResultMsg renameNormalColumnInstance(std::string table, std::string column, std::string newName);
     /// Drops a table of the file.
     ResultMsg delTableInstance(std::string table);
     /// Removes a column by rebuilding the table without it in one transaction: rows,
@@ -152,14 +149,12 @@ public:
     /// (the column form), read as the table form reads them; nothing is printed.
     /// Refused (code 1) beyond 80 columns; a blob column throws as in the table form.
     ResultMsg getITableData(std::string table, std::vector<MNormalColumn> columns,
-                            std::list<IQueryCondition> conditions, std::list<ITableData>& rows,
-                            IOrderClause* order);
+                            std::list<IQueryCondition> conditions, std::list<ITableData>& rows, IOrderClause* order);
 
     /// Streaming form of the table form: the same SELECT, one record reused
     /// for every row; onRow returning false stops the read. Prints nothing.
     /// A blob column is refused (code 1) before the query runs.
-    ResultMsg forEachITableData(std::string tableInnerName, std::list<IQueryCondition> conditions,
-                                IOrderClause* order,
+    ResultMsg forEachITableData(std::string tableInnerName, std::list<IQueryCondition> conditions, IOrderClause* order,
                                 const std::function<bool(const ITableData&)>& onRow);
     /// Streaming form of the column form, as forEachITableData of a table.
     ResultMsg forEachITableData(std::string table, std::vector<MNormalColumn> columns,
@@ -169,13 +164,11 @@ public:
     /// Stores count doubles, as they lie in memory, in the blob cell of the committed
     /// row whose ID is rowId; runs at once, outside the session's pending SQL.
     /// A missing row fails with code 12 and "pStmt->updateIBlobTableData() 失败 !".
-    ResultMsg updateIBlobTableData(std::string table, std::string column, double* values,
-                                   int count, int rowId);
+    ResultMsg updateIBlobTableData(std::string table, std::string column, double* values, int count, int rowId);
     /// Reads the blob cell of row rowId. values receives an array made with new[]
     /// that the caller frees with delete[]; an empty or NULL cell gives a null
     /// pointer and count 0; a missing row code 12.
-    ResultMsg getIBlobTableData(std::string table, std::string column, int rowId,
-                                double*& values, int& count);
+    ResultMsg getIBlobTableData(std::string table, std::string column, int rowId, double*& values, int& count);
 
     /// The file's session; not owned.
     VNLSession* _pSession;

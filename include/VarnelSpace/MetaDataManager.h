@@ -112,16 +112,14 @@ public:
     /// by it) of every table linked into it. When there are none, fallbackFilter
     /// decides: 0 the columns naming the version row directly and not deleted,
     /// 1 all of those, other values nothing.
-    ResultMsg getMNormalColumnListByEntityModelId(int modelId, std::list<MNormalColumn>& columns,
-                                                  int fallbackFilter);
+    ResultMsg getMNormalColumnListByEntityModelId(int modelId, std::list<MNormalColumn>& columns, int fallbackFilter);
 
     /// Everything the catalogue holds about one model version: its row, tables and
     /// live columns. A missing version is not a failure: the lists stay empty.
     ResultMsg getMetaDataByVersion(int version, std::string name, MMetaDataSet& metaData);
     /// What changed from one version of a model to another; changes are appended.
     /// Refused (code 1) when the model lacks either version.
-    ResultMsg diffVersions(std::string modelName, int fromVersion, int toVersion,
-                           std::list<IVersionChange>& changes);
+    ResultMsg diffVersions(std::string modelName, int fromVersion, int toVersion, std::list<IVersionChange>& changes);
 
     // Folders.
     /// Adds a folder to the version folder.T_M_EntityModelID; message "<id>;".

@@ -13,7 +13,8 @@
 // includes this header or VarnelSpace.h, never both.
 
 #if defined(VARNELSPACE_CXX_INTERFACE)
-#  error "VarnelSpace/Portable.h (the layer over the C interface) and VarnelSpace.h (the C++ interface) cannot be included in one unit: include one of them"
+#error \
+    "VarnelSpace/Portable.h (the layer over the C interface) and VarnelSpace.h (the C++ interface) cannot be included in one unit: include one of them"
 #endif
 
 #include <cstddef>

@@ -11,10 +11,10 @@
 // compile error; hosts' builds see no attribute.
 #if defined(VNL_RESULTS_MUST_BE_READ)
 /// [[nodiscard]] while the libraries are built: a result dropped unread is a compile error.
-#  define VNL_MUST_READ [[nodiscard]]
+#define VNL_MUST_READ [[nodiscard]]
 #else
 /// Empty in hosts' builds: a host may drop a result.
-#  define VNL_MUST_READ
+#define VNL_MUST_READ
 #endif
 
 namespace VarnelSpace {
@@ -25,8 +25,8 @@ namespace VarnelSpace {
 /// the library's own texts are GBK, SQLite's texts (and the SQL after " SQL:")
 /// are UTF-8 with names as handed in. New ids come back here as "<id>;".
 struct VNL_MUST_READ ResultMsg {
-    int code = 0;          ///< 0 success, 1 the library's refusal, otherwise SQLite's result code
-    std::string message;   ///< why it failed, or an id as "<id>;"
+    int code = 0;         ///< 0 success, 1 the library's refusal, otherwise SQLite's result code
+    std::string message;  ///< why it failed, or an id as "<id>;"
 };
 
 #if defined(VNL_RESULTS_MUST_BE_READ)

@@ -31,13 +31,13 @@
 
 /** Marks a function of the C interface that the library exports. */
 #if defined(_WIN32)
-#  if defined(VNL_BUILDING)
-#    define VNL_C_API /* exported by the .def file */
-#  else
-#    define VNL_C_API __declspec(dllimport)
-#  endif
+#if defined(VNL_BUILDING)
+#define VNL_C_API /* exported by the .def file */
 #else
-#  define VNL_C_API __attribute__((visibility("default")))
+#define VNL_C_API __declspec(dllimport)
+#endif
+#else
+#define VNL_C_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -82,11 +82,11 @@ VNL_C_API void vnl_catalogue_free(vnl_catalogue* catalogue);
 
 /** A model version to add: its name and the texts stored with it. */
 typedef struct vnl_model {
-    size_t struct_size;        /**< sizeof(vnl_model) as the host knows it */
-    const char* name;          /**< the model's name, UTF-8 */
-    const char* display_name;  /**< stored only; may be NULL */
-    const char* description;   /**< stored only; may be NULL */
-    int type;                  /**< stored only */
+    size_t struct_size;       /**< sizeof(vnl_model) as the host knows it */
+    const char* name;         /**< the model's name, UTF-8 */
+    const char* display_name; /**< stored only; may be NULL */
+    const char* description;  /**< stored only; may be NULL */
+    int type;                 /**< stored only */
 } vnl_model;
 /** A new version of the model named; model_id and version receive its row id
    and number (either may be NULL). */
@@ -96,12 +96,12 @@ VNL_C_API int vnl_catalogue_lock_version(vnl_catalogue* c, int model_id);
 
 /** A table to add to a model version. */
 typedef struct vnl_table {
-    size_t struct_size;        /**< sizeof(vnl_table) as the host knows it */
-    int model_id;              /**< the version row that owns the table */
-    const char* name;          /**< the table's name, UTF-8 */
-    const char* inner_name;    /**< its name in instance files; NULL or empty: name + "_" + version */
-    const char* display_name;  /**< stored only; may be NULL */
-    int add_version;           /**< the version that adds it; 0: the owner's */
+    size_t struct_size;       /**< sizeof(vnl_table) as the host knows it */
+    int model_id;             /**< the version row that owns the table */
+    const char* name;         /**< the table's name, UTF-8 */
+    const char* inner_name;   /**< its name in instance files; NULL or empty: name + "_" + version */
+    const char* display_name; /**< stored only; may be NULL */
+    int add_version;          /**< the version that adds it; 0: the owner's */
 } vnl_table;
 /** Adds a table and links it into its version; *table_id receives its id. */
 VNL_C_API int vnl_catalogue_add_table(vnl_catalogue* c, const vnl_table* table, int* table_id);
@@ -110,13 +110,13 @@ VNL_C_API int vnl_catalogue_link_table(vnl_catalogue* c, int table_id, int model
 
 /** A column to add to a table. */
 typedef struct vnl_column {
-    size_t struct_size;      /**< sizeof(vnl_column) as the host knows it */
-    int table_id;            /**< the table the column belongs to */
-    const char* name;        /**< the column's name, UTF-8 */
-    const char* inner_name;  /**< its name in instance files; NULL or empty: name + "_" + version */
-    int data_type; /**< 1 integer, 2 text, 3 real, 4/5/6 blob */
-    int max_length;          /**< varchar(max_length) for text, real(max_length,3) for real */
-    int add_version;         /**< the version that adds it */
+    size_t struct_size;     /**< sizeof(vnl_column) as the host knows it */
+    int table_id;           /**< the table the column belongs to */
+    const char* name;       /**< the column's name, UTF-8 */
+    const char* inner_name; /**< its name in instance files; NULL or empty: name + "_" + version */
+    int data_type;          /**< 1 integer, 2 text, 3 real, 4/5/6 blob */
+    int max_length;         /**< varchar(max_length) for text, real(max_length,3) for real */
+    int add_version;        /**< the version that adds it */
 } vnl_column;
 /** Adds a column to a table; *column_id receives its id. */
 VNL_C_API int vnl_catalogue_add_column(vnl_catalogue* c, const vnl_column* column, int* column_id);
@@ -134,8 +134,8 @@ VNL_C_API int vnl_instance_version(vnl_instance* instance, int* version);
 /** Queues one row: table and columns by inner name, kinds from the catalogue;
    a NULL value is SQL NULL; blob columns are refused. vnl_instance_commit
    runs what is queued in one transaction. */
-VNL_C_API int vnl_instance_add_row(vnl_instance* instance, const char* table, int count,
-                                   const char* const* columns, const char* const* values);
+VNL_C_API int vnl_instance_add_row(vnl_instance* instance, const char* table, int count, const char* const* columns,
+                                   const char* const* values);
 /** Runs the queued rows in one transaction; on failure none of them is stored. */
 VNL_C_API int vnl_instance_commit(vnl_instance* instance);
 /** Brings the file to a later version of its model (it only adds tables and columns). */
@@ -145,9 +145,9 @@ VNL_C_API int vnl_instance_upgrade(vnl_instance* instance, int version);
    is plain text, written as a quoted literal (a numeric column compares it
    as a number). Conditions are joined with AND. */
 typedef struct vnl_condition {
-    const char* column;     /**< the column's inner name, UTF-8 */
-    const char* operation;  /**< one of = != <> < <= > >= like */
-    const char* value;      /**< plain UTF-8 text, never SQL */
+    const char* column;    /**< the column's inner name, UTF-8 */
+    const char* operation; /**< one of = != <> < <= > >= like */
+    const char* value;     /**< plain UTF-8 text, never SQL */
 } vnl_condition;
 /** Every column, ID first; blob columns left out (vnl_instance_read_blob reads
    them). order_column may be NULL. */
@@ -165,13 +165,13 @@ VNL_C_API const char* vnl_rows_value(const vnl_rows* rows, int row, int column);
 VNL_C_API void vnl_rows_free(vnl_rows* rows);
 
 /** Stores count doubles in the blob cell of the committed row row_id; runs at once. */
-VNL_C_API int vnl_instance_write_blob(vnl_instance* instance, const char* table, const char* column,
-                                      int64_t row_id, const double* values, size_t count);
+VNL_C_API int vnl_instance_write_blob(vnl_instance* instance, const char* table, const char* column, int64_t row_id,
+                                      const double* values, size_t count);
 /** The doubles of one blob cell, owned by the library until vnl_blob_free. */
 typedef struct vnl_blob vnl_blob;
 /** Reads the blob cell of row row_id into *out. */
-VNL_C_API int vnl_instance_read_blob(vnl_instance* instance, const char* table, const char* column,
-                                     int64_t row_id, vnl_blob** out);
+VNL_C_API int vnl_instance_read_blob(vnl_instance* instance, const char* table, const char* column, int64_t row_id,
+                                     vnl_blob** out);
 /** The values, owned by blob; NULL when it holds none. */
 VNL_C_API const double* vnl_blob_data(const vnl_blob* blob);
 /** The number of values. */
@@ -185,71 +185,71 @@ VNL_C_API void vnl_blob_free(vnl_blob* blob);
    size covers. Strings in an entry live as long as the list. */
 /** A list of entries of one kind, owned by the library until vnl_list_free. */
 typedef struct vnl_list vnl_list;
-#define VNL_LIST_MODELS 1 /**< entries of vnl_model_info */
-#define VNL_LIST_TABLES 2 /**< entries of vnl_table_info */
-#define VNL_LIST_COLUMNS 3 /**< entries of vnl_column_info */
-#define VNL_LIST_FOLDERS 4 /**< entries of vnl_folder_info */
-#define VNL_LIST_IDS 5 /**< entries of int */
-#define VNL_LIST_STEPS 6       /**< vnl_instance_plan */
-#define VNL_LIST_DIFFERENCES 7 /**< vnl_instance_check */
-#define VNL_LIST_CHANGES 8     /**< vnl_catalogue_diff */
+#define VNL_LIST_MODELS 1        /**< entries of vnl_model_info */
+#define VNL_LIST_TABLES 2        /**< entries of vnl_table_info */
+#define VNL_LIST_COLUMNS 3       /**< entries of vnl_column_info */
+#define VNL_LIST_FOLDERS 4       /**< entries of vnl_folder_info */
+#define VNL_LIST_IDS 5           /**< entries of int */
+#define VNL_LIST_STEPS 6         /**< vnl_instance_plan */
+#define VNL_LIST_DIFFERENCES 7   /**< vnl_instance_check */
+#define VNL_LIST_CHANGES 8       /**< vnl_catalogue_diff */
 #define VNL_LIST_INSTANCE_INFO 9 /**< entries of vnl_instance_info */
 
 /** A model version, as a VNL_LIST_MODELS list holds it. */
 typedef struct vnl_model_info {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    int id; /**< the row id */
-    const char* name; /**< the name, UTF-8 */
-    int version; /**< the model version */
-    int type; /**< stored only */
+    size_t struct_size;       /**< sizeof the struct as the host knows it */
+    int id;                   /**< the row id */
+    const char* name;         /**< the name, UTF-8 */
+    int version;              /**< the model version */
+    int type;                 /**< stored only */
     const char* display_name; /**< stored only, UTF-8 */
-    const char* description; /**< stored only, UTF-8 */
-    int is_locked; /**< 1 when the version is locked */
-    int is_deleted; /**< 1 when marked deleted */
-    int is_released; /**< 1 when the version is released */
+    const char* description;  /**< stored only, UTF-8 */
+    int is_locked;            /**< 1 when the version is locked */
+    int is_deleted;           /**< 1 when marked deleted */
+    int is_released;          /**< 1 when the version is released */
 } vnl_model_info;
 
 /** A table, as a VNL_LIST_TABLES list holds it. */
 typedef struct vnl_table_info {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    int id; /**< the row id */
-    int model_id; /**< the version row that owns it */
-    const char* name; /**< the name, UTF-8 */
-    const char* inner_name; /**< the name in instance files, UTF-8 */
+    size_t struct_size;       /**< sizeof the struct as the host knows it */
+    int id;                   /**< the row id */
+    int model_id;             /**< the version row that owns it */
+    const char* name;         /**< the name, UTF-8 */
+    const char* inner_name;   /**< the name in instance files, UTF-8 */
     const char* display_name; /**< stored only, UTF-8 */
-    const char* description; /**< stored only, UTF-8 */
-    int version; /**< the model version */
-    int add_version; /**< the version that added it */
-    int del_version; /**< the version that retired it; 0 while live */
-    int is_deleted; /**< 1 when marked deleted */
-    int folder_id; /**< the folder it is placed in (vnl_catalogue_list_placed_tables), else -1 */
+    const char* description;  /**< stored only, UTF-8 */
+    int version;              /**< the model version */
+    int add_version;          /**< the version that added it */
+    int del_version;          /**< the version that retired it; 0 while live */
+    int is_deleted;           /**< 1 when marked deleted */
+    int folder_id;            /**< the folder it is placed in (vnl_catalogue_list_placed_tables), else -1 */
 } vnl_table_info;
 
 /** A column, as a VNL_LIST_COLUMNS list holds it. */
 typedef struct vnl_column_info {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    int id; /**< for vnl_instance_file_columns: the column's position in the file */
-    int table_id; /**< the table the column belongs to */
-    const char* name; /**< the name, UTF-8 */
-    const char* inner_name; /**< the name in instance files, UTF-8 */
-    int data_type; /**< 1 integer, 2 text, 3 real, 4/5/6 blob */
-    int max_length; /**< the length of a text or real column */
-    int add_version; /**< the version that added it */
-    int del_version; /**< the version that retired it; 0 while live */
-    int is_deleted; /**< 1 when marked deleted */
+    size_t struct_size;        /**< sizeof the struct as the host knows it */
+    int id;                    /**< for vnl_instance_file_columns: the column's position in the file */
+    int table_id;              /**< the table the column belongs to */
+    const char* name;          /**< the name, UTF-8 */
+    const char* inner_name;    /**< the name in instance files, UTF-8 */
+    int data_type;             /**< 1 integer, 2 text, 3 real, 4/5/6 blob */
+    int max_length;            /**< the length of a text or real column */
+    int add_version;           /**< the version that added it */
+    int del_version;           /**< the version that retired it; 0 while live */
+    int is_deleted;            /**< 1 when marked deleted */
     const char* default_value; /**< stored only, UTF-8 */
-    const char* display_name; /**< stored only, UTF-8 */
-    const char* description; /**< stored only, UTF-8 */
+    const char* display_name;  /**< stored only, UTF-8 */
+    const char* description;   /**< stored only, UTF-8 */
 } vnl_column_info;
 
 /** A folder, as a VNL_LIST_FOLDERS list holds it. */
 typedef struct vnl_folder_info {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    int id; /**< the row id */
-    int model_id; /**< the version row */
-    int parent_id; /**< the parent folder; -1 for none */
-    int folder_type; /**< stored only */
-    const char* name; /**< the name, UTF-8 */
+    size_t struct_size;      /**< sizeof the struct as the host knows it */
+    int id;                  /**< the row id */
+    int model_id;            /**< the version row */
+    int parent_id;           /**< the parent folder; -1 for none */
+    int folder_type;         /**< stored only */
+    const char* name;        /**< the name, UTF-8 */
     const char* description; /**< stored only, UTF-8 */
 } vnl_folder_info;
 
@@ -257,47 +257,47 @@ typedef struct vnl_folder_info {
    over a table or column a stopped upgrade left, 5 record the version. */
 typedef struct vnl_step_info {
     size_t struct_size; /**< sizeof the struct as the host knows it */
-    int kind; /**< what the entry is (the codes above) */
-    const char* table; /**< the table, by inner name */
+    int kind;           /**< what the entry is (the codes above) */
+    const char* table;  /**< the table, by inner name */
     const char* column; /**< the column, by inner name; empty for a table entry */
-    const char* sql; /**< the statement the step runs; empty when it takes a part over */
+    const char* sql;    /**< the statement the step runs; empty when it takes a part over */
 } vnl_step_info;
 
 /** One difference of a file from its version: 1 table missing, 2 column
    missing, 3 declared type differs, 4 table or 5 column the version lacks. */
 typedef struct vnl_difference_info {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    int kind; /**< what the entry is (the codes above) */
-    const char* table; /**< the table, by inner name */
-    const char* column; /**< the column, by inner name; empty for a table entry */
+    size_t struct_size;   /**< sizeof the struct as the host knows it */
+    int kind;             /**< what the entry is (the codes above) */
+    const char* table;    /**< the table, by inner name */
+    const char* column;   /**< the column, by inner name; empty for a table entry */
     const char* expected; /**< the declared type the version gives */
-    const char* found; /**< the declared type in the file */
+    const char* found;    /**< the declared type in the file */
 } vnl_difference_info;
 
 /** One change between two versions: 1 table added, 2 table removed, 3 column
    added, 4 column removed, 5 column changed, 6 table changed. */
 typedef struct vnl_change_info {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    int kind; /**< what the entry is (the codes above) */
-    const char* table; /**< the table, by inner name */
-    const char* table_inner_name; /**< the table's inner name */
-    const char* column; /**< the column, by inner name; empty for a table entry */
+    size_t struct_size;            /**< sizeof the struct as the host knows it */
+    int kind;                      /**< what the entry is (the codes above) */
+    const char* table;             /**< the table, by inner name */
+    const char* table_inner_name;  /**< the table's inner name */
+    const char* column;            /**< the column, by inner name; empty for a table entry */
     const char* column_inner_name; /**< the column's inner name */
-    const char* detail; /**< each changed field as "Field: old -> new" */
+    const char* detail;            /**< each changed field as "Field: old -> new" */
 } vnl_change_info;
 
 /** The information row of an instance file. */
 typedef struct vnl_instance_info {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    const char* name; /**< the name, UTF-8 */
-    int version; /**< the model version */
-    const char* type; /**< stored only */
-    const char* description; /**< stored only, UTF-8 */
-    const char* location; /**< the path recorded at creation, UTF-8 */
-    const char* check_code; /**< the fixed check text */
+    size_t struct_size;       /**< sizeof the struct as the host knows it */
+    const char* name;         /**< the name, UTF-8 */
+    int version;              /**< the model version */
+    const char* type;         /**< stored only */
+    const char* description;  /**< stored only, UTF-8 */
+    const char* location;     /**< the path recorded at creation, UTF-8 */
+    const char* check_code;   /**< the fixed check text */
     const char* project_guid; /**< stored only, UTF-8 */
-    const char* vns_version; /**< stored only, UTF-8 */
-    int is_encrypted; /**< stored only */
+    const char* vns_version;  /**< stored only, UTF-8 */
+    int is_encrypted;         /**< stored only */
 } vnl_instance_info;
 
 /** The number of entries, VNL_E_ARGUMENT for NULL. */
@@ -352,8 +352,7 @@ VNL_C_API int vnl_catalogue_delete_version(vnl_catalogue* c, const char* name, i
 VNL_C_API int vnl_catalogue_snapshot(vnl_catalogue* c, const char* name, int version, vnl_list** tables,
                                      vnl_list** columns);
 /** What changed from one version of the model to another (VNL_LIST_CHANGES). */
-VNL_C_API int vnl_catalogue_diff(vnl_catalogue* c, const char* name, int from_version, int to_version,
-                                 vnl_list** out);
+VNL_C_API int vnl_catalogue_diff(vnl_catalogue* c, const char* name, int from_version, int to_version, vnl_list** out);
 
 /* ---- Catalogue: tables and columns ----------------------------------------- */
 /** The table with this id (VNL_LIST_TABLES: one entry, or none). */
@@ -384,12 +383,12 @@ VNL_C_API int vnl_catalogue_delete_column(vnl_catalogue* c, int column_id, int m
 /* ---- Catalogue: folders ---------------------------------------------------- */
 /** A folder to add to a version. */
 typedef struct vnl_folder {
-    size_t struct_size; /**< sizeof the struct as the host knows it */
-    int model_id; /**< the version row */
-    const char* name; /**< the name, UTF-8 */
+    size_t struct_size;      /**< sizeof the struct as the host knows it */
+    int model_id;            /**< the version row */
+    const char* name;        /**< the name, UTF-8 */
     const char* description; /**< stored only, UTF-8 */
-    int parent_id;   /**< 0 or -1: none */
-    int folder_type; /**< 0: 1 */
+    int parent_id;           /**< 0 or -1: none */
+    int folder_type;         /**< 0: 1 */
 } vnl_folder;
 /** Adds a folder to a version; *folder_id receives its id. */
 VNL_C_API int vnl_catalogue_add_folder(vnl_catalogue* c, const vnl_folder* folder, int* folder_id);
@@ -446,9 +445,8 @@ VNL_C_API int vnl_instance_check(vnl_instance* instance, vnl_list** out);
 /* ---- Instance: more row reads and writes ----------------------------------- */
 /** Queued like vnl_instance_add_row: the rows that match every condition get
    the values (NULL is SQL NULL); no condition means every row. */
-VNL_C_API int vnl_instance_update_rows(vnl_instance* instance, const char* table, int count,
-                                       const char* const* columns, const char* const* values,
-                                       const vnl_condition* conditions, int condition_count);
+VNL_C_API int vnl_instance_update_rows(vnl_instance* instance, const char* table, int count, const char* const* columns,
+                                       const char* const* values, const vnl_condition* conditions, int condition_count);
 /** Queues the delete of the row with this ID. */
 VNL_C_API int vnl_instance_delete_row(vnl_instance* instance, const char* table, int64_t row_id);
 /** At least one condition. */

@@ -31,12 +31,13 @@ extern "C" {
 #define VNL_PORTABLE_VERSION_MINOR 0
 
 /* What the library caught, in error->integer of vnl_portable_call. */
-#define VNL_P_THROWN_TEXT 1       /* a thrown const char*: text is the thrown pointer itself */
-#define VNL_P_THROWN_FILESYSTEM 2 /* std::filesystem::filesystem_error: text what(), items[0] and [1]
-                                     the paths, real the error code's value, items[0].integer 1 for
-                                     the generic category, 0 for the system one */
-#define VNL_P_THROWN_MEMORY 3     /* std::bad_alloc */
-#define VNL_P_THROWN_OTHER 4      /* another std::exception: text what() */
+#define VNL_P_THROWN_TEXT 1 /* a thrown const char*: text is the thrown pointer itself */
+#define VNL_P_THROWN_FILESYSTEM                                                                   \
+    2                         /* std::filesystem::filesystem_error: text what(), items[0] and [1] \
+                                 the paths, real the error code's value, items[0].integer 1 for   \
+                                 the generic category, 0 for the system one */
+#define VNL_P_THROWN_MEMORY 3 /* std::bad_alloc */
+#define VNL_P_THROWN_OTHER 4  /* another std::exception: text what() */
 
 typedef struct vnl_p_value vnl_p_value;
 /* An out argument's or a result's receiver; returns what a row callback
@@ -63,8 +64,8 @@ VNL_C_API int vnl_portable_version(void);
    receives the member's result. Returns 0; VNL_E_ARGUMENT for an unknown
    method, a wrong count or a NULL object; VNL_E_EXCEPTION when the member
    threw, with error's sink receiving what it threw (VNL_P_THROWN_*). */
-VNL_C_API int vnl_portable_call(int method, void* object, const vnl_p_value* arguments, int count,
-                                vnl_p_value* result, vnl_p_value* error);
+VNL_C_API int vnl_portable_call(int method, void* object, const vnl_p_value* arguments, int count, vnl_p_value* result,
+                                vnl_p_value* error);
 
 #ifdef __cplusplus
 }

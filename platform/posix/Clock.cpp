@@ -5,15 +5,13 @@
 namespace vnl::platform {
 
 LocalTime localNow() {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::tm parts {};
+    std::tm parts{};
     localtime_r(&now.tv_sec, &parts);
     return fromTm(parts, static_cast<int>(now.tv_nsec / 1000000));
 }
 
-bool localTimeOf(std::time_t t, std::tm& parts) {
-    return localtime_r(&t, &parts) != nullptr;
-}
+bool localTimeOf(std::time_t t, std::tm& parts) { return localtime_r(&t, &parts) != nullptr; }
 
 }  // namespace vnl::platform

@@ -52,7 +52,8 @@ unsigned trailAt(unsigned index) { return index + 0x40 + (index >= 0x3F ? 1 : 0)
 // The private-use code point of a pair, or 0.
 unsigned privateUseOfPair(unsigned pair) {
     for (const PrivateUseRun& run : kPrivateUseRuns) {
-        if (pair >= run.first && pair <= run.last) return run.codePoint + trailIndex(pair & 0xFF) - trailIndex(run.first & 0xFF);
+        if (pair >= run.first && pair <= run.last)
+            return run.codePoint + trailIndex(pair & 0xFF) - trailIndex(run.first & 0xFF);
     }
     return 0;
 }
@@ -60,7 +61,7 @@ unsigned privateUseOfPair(unsigned pair) {
 // The pair of each private-use code point, made once from the runs.
 const std::array<std::uint16_t, kLastPrivateUse - kFirstPrivateUse + 1>& pairsOfPrivateUse() {
     static const auto pairs = [] {
-        std::array<std::uint16_t, kLastPrivateUse - kFirstPrivateUse + 1> made {};
+        std::array<std::uint16_t, kLastPrivateUse - kFirstPrivateUse + 1> made{};
         for (const PrivateUseRun& run : kPrivateUseRuns) {
             const unsigned lead = run.first >> 8;
             for (unsigned t = trailIndex(run.first & 0xFF); t <= trailIndex(run.last & 0xFF); ++t) {
@@ -198,8 +199,9 @@ std::string gbkToUtf8(const std::string& text) {
         const unsigned char lead = static_cast<unsigned char>(text[pos]);
         const std::size_t length = gbkPieceLength(text, pos);
         const unsigned privateUse =
-            length == 2 ? privateUseOfPair((static_cast<unsigned>(lead) << 8) | static_cast<unsigned char>(text[pos + 1]))
-                        : 0;
+            length == 2
+                ? privateUseOfPair((static_cast<unsigned>(lead) << 8) | static_cast<unsigned char>(text[pos + 1]))
+                : 0;
         if (lead < 0x80 || lead == 0x80 || (length == 2 && privateUse == 0)) {
             run.add(pos, length);
         } else {

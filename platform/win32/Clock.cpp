@@ -7,13 +7,11 @@
 namespace vnl::platform {
 
 LocalTime localNow() {
-    SYSTEMTIME now {};
+    SYSTEMTIME now{};
     ::GetLocalTime(&now);
     return win32::fromSystemTime(now);
 }
 
-bool localTimeOf(std::time_t t, std::tm& parts) {
-    return ::localtime_s(&parts, &t) == 0;
-}
+bool localTimeOf(std::time_t t, std::tm& parts) { return ::localtime_s(&parts, &t) == 0; }
 
 }  // namespace vnl::platform

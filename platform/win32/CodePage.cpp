@@ -91,19 +91,13 @@ std::size_t gbkPieceLength(const std::string& text, std::size_t pos) {
 
 // A well-formed UTF-8 character; 0 for a malformed byte, which is replaced
 // on its own.
-std::size_t utf8PieceLength(const std::string& text, std::size_t pos) {
-    return utf8SequenceLength(text, pos);
-}
+std::size_t utf8PieceLength(const std::string& text, std::size_t pos) { return utf8SequenceLength(text, pos); }
 
 }  // namespace
 
-std::string gbkToUtf8(const std::string& text) {
-    return convert(text, kGbk, CP_UTF8, gbkPieceLength);
-}
+std::string gbkToUtf8(const std::string& text) { return convert(text, kGbk, CP_UTF8, gbkPieceLength); }
 
-std::string utf8ToGbk(const std::string& text) {
-    return convert(text, CP_UTF8, kGbk, utf8PieceLength);
-}
+std::string utf8ToGbk(const std::string& text) { return convert(text, CP_UTF8, kGbk, utf8PieceLength); }
 
 namespace win32 {
 

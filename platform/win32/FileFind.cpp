@@ -8,7 +8,7 @@
 namespace vnl::platform {
 
 bool listFolderNames(const std::string& folder, std::vector<std::string>& names) {
-    WIN32_FIND_DATAW data {};
+    WIN32_FIND_DATAW data{};
     HANDLE find = ::FindFirstFileExW(win32::widePath(folder + "*").c_str(), FindExInfoBasic, &data,
                                      FindExSearchNameMatch, nullptr, 0);
     // An empty folder still lists "." and "..", except at a drive root.
@@ -23,7 +23,7 @@ bool listFolderNames(const std::string& folder, std::vector<std::string>& names)
 // The attributes are reduced to the three the other platforms report, so
 // that callers comparing them see the same values everywhere.
 bool describeEntry(const std::string& folder, const std::string& name, FindEntry& entry) {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(win32::widePath(folder + name).c_str(), GetFileExInfoStandard, &data)) return false;
     entry.name = name;
     entry.attributes = 0;

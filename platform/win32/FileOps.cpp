@@ -63,15 +63,17 @@ std::wstring withoutTrailingSeparators(std::wstring path) {
 }  // namespace
 
 bool statPath(const std::string& path, PathStatus& status) {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &data)) {
         setErrnoFromLastError();
         return false;
     }
     const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     status.mode = directory ? kModeDirectory : kModeRegular;
-    status.size = directory ? 0 : static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                                            data.nFileSizeLow);
+    status.size =
+        directory
+            ? 0
+            : static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     return true;
 }
 

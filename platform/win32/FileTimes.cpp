@@ -20,7 +20,7 @@ struct HandleCloser {
 // daylight-saving rule of its own year rather than this year's (what the
 // ...Ex conversions do, done here with the functions every system has).
 bool zoneOfYear(int year, TIME_ZONE_INFORMATION& zone) {
-    DYNAMIC_TIME_ZONE_INFORMATION dynamic {};
+    DYNAMIC_TIME_ZONE_INFORMATION dynamic{};
     if (::GetDynamicTimeZoneInformation(&dynamic) == TIME_ZONE_ID_INVALID) return false;
     return ::GetTimeZoneInformationForYear(static_cast<USHORT>(year), &dynamic, &zone) != 0;
 }
@@ -28,24 +28,24 @@ bool zoneOfYear(int year, TIME_ZONE_INFORMATION& zone) {
 // UTC as local time under the rule of the local date's year (it differs
 // from the UTC year only around New Year).
 bool toLocal(const SYSTEMTIME& utc, SYSTEMTIME& local) {
-    TIME_ZONE_INFORMATION zone {};
+    TIME_ZONE_INFORMATION zone{};
     if (!zoneOfYear(utc.wYear, zone) || !::SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) return false;
     if (local.wYear == utc.wYear) return true;
     return zoneOfYear(local.wYear, zone) && ::SystemTimeToTzSpecificLocalTime(&zone, &utc, &local);
 }
 
 bool toUtc(const SYSTEMTIME& local, SYSTEMTIME& utc) {
-    TIME_ZONE_INFORMATION zone {};
+    TIME_ZONE_INFORMATION zone{};
     return zoneOfYear(local.wYear, zone) && ::TzSpecificLocalTimeToSystemTime(&zone, &local, &utc);
 }
 
 }  // namespace
 
 bool fileDosDateTime(const std::string& path, std::uint32_t& dosDateTime) {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(win32::widePath(path).c_str(), GetFileExInfoStandard, &data)) return false;
-    SYSTEMTIME utc {};
-    SYSTEMTIME local {};
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
     if (!::FileTimeToSystemTime(&data.ftLastWriteTime, &utc) || !toLocal(utc, local)) return false;
     return packDosDateTime(win32::fromSystemTime(local), dosDateTime);
 }
@@ -54,8 +54,8 @@ bool setFileDosDateTime(const std::string& path, std::uint32_t dosDateTime) {
     LocalTime parts;
     if (!unpackDosDateTime(dosDateTime, parts)) return false;
     const SYSTEMTIME local = win32::toSystemTime(parts);
-    SYSTEMTIME utc {};
-    FILETIME when {};
+    SYSTEMTIME utc{};
+    FILETIME when{};
     if (!toUtc(local, utc) || !::SystemTimeToFileTime(&utc, &when)) return false;
     HANDLE raw = ::CreateFileW(win32::widePath(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

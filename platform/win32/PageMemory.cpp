@@ -26,7 +26,7 @@ void* reserveAndCommit(std::size_t reserveBytes, std::size_t commitBytes) {
 
 // Bytes still reserved, uncommitted, right after the first bytes of data.
 std::size_t reservedAfter(void* data, std::size_t bytes) {
-    MEMORY_BASIC_INFORMATION info {};
+    MEMORY_BASIC_INFORMATION info{};
     char* end = static_cast<char*>(data) + bytes;
     if (::VirtualQuery(end, &info, sizeof info) == 0 || info.AllocationBase != data || info.State != MEM_RESERVE) {
         return 0;
@@ -54,7 +54,8 @@ void* mapPages(std::size_t bytes) {
 void* remapPages(void* data, std::size_t oldBytes, std::size_t newBytes) {
     if (newBytes <= oldBytes) {
         // The pages past the new end are given back, the range stays.
-        if (newBytes < oldBytes && !::VirtualFree(static_cast<char*>(data) + newBytes, oldBytes - newBytes, MEM_DECOMMIT)) {
+        if (newBytes < oldBytes &&
+            !::VirtualFree(static_cast<char*>(data) + newBytes, oldBytes - newBytes, MEM_DECOMMIT)) {
             return nullptr;
         }
         return data;

@@ -20,7 +20,7 @@ inline LocalTime fromSystemTime(const SYSTEMTIME& time) {
 }
 
 inline SYSTEMTIME toSystemTime(const LocalTime& local) {
-    SYSTEMTIME time {};
+    SYSTEMTIME time{};
     time.wYear = static_cast<WORD>(local.year);
     time.wMonth = static_cast<WORD>(local.month);
     time.wDay = static_cast<WORD>(local.day);

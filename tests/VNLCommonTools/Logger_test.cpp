@@ -129,7 +129,8 @@ TEST(Logger, EightThreadsLoggingAtOnceLoseNoLine) {
                 if (i % 2 == 0)
                     Logger::getInstance()->log(LOG_LEVEL_DEBUG, "thread %d message %d", t, i);
                 else
-                    Logger::getInstance()->log(LOG_LEVEL_INFO, "thread " + std::to_string(t) + " message " + std::to_string(i));
+                    Logger::getInstance()->log(LOG_LEVEL_INFO,
+                                               "thread " + std::to_string(t) + " message " + std::to_string(i));
             }
         });
     }

@@ -20,11 +20,12 @@ TEST(CapiCall, EverythingThrownBecomesACodeAndAMessage) {
     };
     const Case cases[] = {
         // The blob query's constant text, thrown as GBK narrow text.
-        {"thrown text", [] () -> int { throw "Bolb \xCA\xFD\xBE\xDD"; }, VNL_E_EXCEPTION, "Bolb \xE6\x95\xB0\xE6\x8D\xAE"},
-        {"std::exception", [] () -> int { throw std::runtime_error("broken"); }, VNL_E_EXCEPTION, "broken"},
-        {"bad_alloc", [] () -> int { throw std::bad_alloc(); }, VNL_E_MEMORY, "out of memory"},
-        {"anything else", [] () -> int { throw 42; }, VNL_E_EXCEPTION, "unknown exception"},
-        {"null text", [] () -> int { throw static_cast<const char*>(nullptr); }, VNL_E_EXCEPTION, ""},
+        {"thrown text", []() -> int { throw "Bolb \xCA\xFD\xBE\xDD"; }, VNL_E_EXCEPTION,
+         "Bolb \xE6\x95\xB0\xE6\x8D\xAE"},
+        {"std::exception", []() -> int { throw std::runtime_error("broken"); }, VNL_E_EXCEPTION, "broken"},
+        {"bad_alloc", []() -> int { throw std::bad_alloc(); }, VNL_E_MEMORY, "out of memory"},
+        {"anything else", []() -> int { throw 42; }, VNL_E_EXCEPTION, "unknown exception"},
+        {"null text", []() -> int { throw static_cast<const char*>(nullptr); }, VNL_E_EXCEPTION, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vnl::capi::guarded(c.work), c.code) << c.what;

@@ -137,8 +137,7 @@ static int add_pump(vnl_instance* instance, const char* name, const char* flow, 
 /* Text values, names outside GBK and NULLs go in and come back byte for byte. */
 static void test_values_round_trip(vnl_instance* instance) {
     static const char* const names[] = {
-        "plain", "O'Brien ''quoted''", GRIN " " PUMP_HAN " " EXT_B, "", "line\nbreak\ttab",
-        "'); DROP TABLE Pump; --",
+        "plain", "O'Brien ''quoted''", GRIN " " PUMP_HAN " " EXT_B, "", "line\nbreak\ttab", "'); DROP TABLE Pump; --",
     };
     const int count = (int)(sizeof names / sizeof names[0]);
     const char* grin_columns[] = {"c" GRIN EXT_B};
@@ -194,7 +193,7 @@ static void test_conditions(vnl_instance* instance) {
         {"Name", "LIKE", "pl%", 1},
         {"Name", "<>", "plain", 5},
         {"Stages", ">=", "2", 6},
-        {"Stages", ">", "10", 0},  /* as a number: '2' > '10' as text */
+        {"Stages", ">", "10", 0}, /* as a number: '2' > '10' as text */
         {"Stages", "=", "2 OR 1=1", 0},
         {"Flow", "<", "1.75", 6},
         {"ID", "=", "1", 1},

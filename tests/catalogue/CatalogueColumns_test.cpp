@@ -4,8 +4,8 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
-using vnl::test::printedBy;
 using vnl::test::idsOf;
+using vnl::test::printedBy;
 using vnl::test::Rows;
 
 namespace {
@@ -82,7 +82,8 @@ TEST_F(CatalogueColumnsTest, AddedColumnReadsBackWithEveryField) {
               "isOnly,isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
               "T_M_EntityTableID,IsDeleted,addVersion,delVersion,DisplayName,innerName,IsFindKey,FkType,"
               "FkTableID,interfaceAttrType) values(NULL,'Flow',2,'flow rate','O''Brien',3,1,1,1,12,2,11,"
-              "4,21," + std::to_string(table) +
+              "4,21," +
+                  std::to_string(table) +
                   ",0,2,0,'Flow (m3/h)','Flow_2',1,6,17,5);select distinct last_insert_rowid() as "
                   "rowid from T_M_NormalColumn;\n");
 
@@ -90,21 +91,19 @@ TEST_F(CatalogueColumnsTest, AddedColumnReadsBackWithEveryField) {
     EXPECT_EQ(catalogue->getMNormalColumnById(id, read).code, 0);
     MNormalColumn expected = column;
     expected.ID = id;
-    expected.innerName = "Flow_2";      // default for a blank innerName
-    expected.T_M_EntityModelID = 0;     // never written: NULL reads as 0
+    expected.innerName = "Flow_2";   // default for a blank innerName
+    expected.T_M_EntityModelID = 0;  // never written: NULL reads as 0
     EXPECT_EQ(read.Name, expected.Name);
     EXPECT_EQ(read.innerName, expected.innerName);
     EXPECT_EQ(read.DefaultValue, expected.DefaultValue);
     EXPECT_EQ(read.Description, expected.Description);
     EXPECT_EQ(read.DisplayName, expected.DisplayName);
-    EXPECT_EQ((std::vector<int>{read.ID, read.Version, read.DataType, read.isIndex, read.isOnly,
-                                read.isAutoIncrement, read.MaxLength, read.MinLength, read.NumLength,
-                                read.NumPresision, read.T_M_EntityViewID, read.T_M_EntityTableID,
-                                read.isDeleted, read.addVersion, read.delVersion,
-                                read.T_M_EntityModelID, read.isFindKey, read.FkType, read.FkTableID,
-                                read.interfaceAttrType}),
-              (std::vector<int>{expected.ID, 2, 3, 1, 1, 1, 12, 2, 11, 4, 21, table, 0, 2, 0, 0, 1,
-                                6, 17, 5}));
+    EXPECT_EQ((std::vector<int>{read.ID,        read.Version,         read.DataType,         read.isIndex,
+                                read.isOnly,    read.isAutoIncrement, read.MaxLength,        read.MinLength,
+                                read.NumLength, read.NumPresision,    read.T_M_EntityViewID, read.T_M_EntityTableID,
+                                read.isDeleted, read.addVersion,      read.delVersion,       read.T_M_EntityModelID,
+                                read.isFindKey, read.FkType,          read.FkTableID,        read.interfaceAttrType}),
+              (std::vector<int>{expected.ID, 2, 3, 1, 1, 1, 12, 2, 11, 4, 21, table, 0, 2, 0, 0, 1, 6, 17, 5}));
     EXPECT_EQ(rows("select T_M_EntityModelID from T_M_NormalColumn"), (Rows{{"NULL"}}));
 
     column.innerName = "  flow_inner ";
@@ -115,14 +114,12 @@ TEST_F(CatalogueColumnsTest, AddedColumnReadsBackWithEveryField) {
 
 TEST_F(CatalogueColumnsTest, VersionRuleOverThreeVersions) {
     buildThreeVersions();
-    EXPECT_EQ(listedPerVersion(),
-              (std::vector<std::vector<int>>{{}, {columnId}, {columnId}}));
+    EXPECT_EQ(listedPerVersion(), (std::vector<std::vector<int>>{{}, {columnId}, {columnId}}));
 
     // Deleted in version 3: gone from 3 on, still in 2 (the row stays).
     EXPECT_EQ(catalogue->delMNormalColumnById(columnId, modelIds[2]).code, 0);
     // Queued only: reads still see the old row.
-    EXPECT_EQ(listedPerVersion(),
-              (std::vector<std::vector<int>>{{}, {columnId}, {columnId}}));
+    EXPECT_EQ(listedPerVersion(), (std::vector<std::vector<int>>{{}, {columnId}, {columnId}}));
     ASSERT_EQ(session->commit().code, 0);
     EXPECT_EQ(rows("select delVersion from T_M_NormalColumn"), (Rows{{"3"}}));
     EXPECT_EQ(listedPerVersion(), (std::vector<std::vector<int>>{{}, {columnId}, {}}));
@@ -130,8 +127,7 @@ TEST_F(CatalogueColumnsTest, VersionRuleOverThreeVersions) {
     // A model id without a row writes delVersion 0: live again from version 2.
     EXPECT_EQ(catalogue->delMNormalColumnById(columnId, 9999).code, 0);
     ASSERT_EQ(session->commit().code, 0);
-    EXPECT_EQ(listedPerVersion(),
-              (std::vector<std::vector<int>>{{}, {columnId}, {columnId}}));
+    EXPECT_EQ(listedPerVersion(), (std::vector<std::vector<int>>{{}, {columnId}, {columnId}}));
 }
 
 TEST_F(CatalogueColumnsTest, DeleteRefusalsQueueNothing) {
@@ -193,7 +189,8 @@ TEST_F(CatalogueColumnsTest, FallbackRunsOnlyForAnEmptyList) {
     const std::string m = std::to_string(model.ID);
     vnl::test::execFile(kFile,
                         "insert into T_M_NormalColumn(Name, T_M_EntityModelID, isDeleted) values "
-                        "('live', " + m + ", 0), ('deleted', " + m + ", 1);");
+                        "('live', " +
+                            m + ", 0), ('deleted', " + m + ", 1);");
     struct Case {
         int fallbackFilter;
         std::vector<std::string> names;
@@ -229,21 +226,24 @@ TEST_F(CatalogueColumnsTest, FallbackRunsOnlyForAnEmptyList) {
               "A.isOnly, A.isAutoIncrement, A.MaxLength, A.MinLength, A.NumLength, A.NumPresision,  "
               "A.T_M_EntityViewID, A.T_M_EntityTableID, A.isDeleted, A.addVersion, A.delVersion,  "
               "A.DisplayName, A.innerName, A.isFindKey, A.FkType, A.FkTableID,A.interfaceAttrType  from "
-              "T_M_NormalColumn A, T_M_R_MODELTABLE B  where B.T_M_EntityModelID = " + m +
-                  "  and A.T_M_EntityTableID = B.T_M_EntityTableID and A.addVersion <= " + v +
+              "T_M_NormalColumn A, T_M_R_MODELTABLE B  where B.T_M_EntityModelID = " +
+                  m + "  and A.T_M_EntityTableID = B.T_M_EntityTableID and A.addVersion <= " + v +
                   "  and (( A.delVersion=0) or ( A.delVersion> " + v + ")) ; ");
     ASSERT_EQ(recorder->queries.size(), 8u);
-    EXPECT_EQ(recorder->queries[4], columns25 + " interfaceAttrType  from T_M_NormalColumn where "
-                                                "T_M_EntityModelID = " + m + " and isDeleted = 0; ");
-    EXPECT_EQ(recorder->queries[7], columns25 + "interfaceAttrType from T_M_NormalColumn where "
-                                                "T_M_EntityModelID = " + m + " ; ");
+    EXPECT_EQ(recorder->queries[4], columns25 +
+                                        " interfaceAttrType  from T_M_NormalColumn where "
+                                        "T_M_EntityModelID = " +
+                                        m + " and isDeleted = 0; ");
+    EXPECT_EQ(recorder->queries[7], columns25 +
+                                        "interfaceAttrType from T_M_NormalColumn where "
+                                        "T_M_EntityModelID = " +
+                                        m + " ; ");
 }
 
 TEST_F(CatalogueColumnsTest, TableListHasEveryColumnOfTheTable) {
     buildThreeVersions();
     int deleted = addTextColumn(tableId, "Old", 1, 2);
-    vnl::test::execFile(kFile, "update T_M_NormalColumn set isDeleted = 1 where ID = " +
-                                   std::to_string(deleted));
+    vnl::test::execFile(kFile, "update T_M_NormalColumn set isDeleted = 1 where ID = " + std::to_string(deleted));
     MetaDataManager& recorded = recordingManager();
     std::list<MNormalColumn> columns(1);
     MNormalColumn one;
@@ -252,15 +252,16 @@ TEST_F(CatalogueColumnsTest, TableListHasEveryColumnOfTheTable) {
     EXPECT_EQ(idsOf(columns), (std::vector<int>{0, columnId, deleted}));
     EXPECT_EQ(one.isDeleted, 1);
     EXPECT_EQ(recorder->queries,
-              (std::vector<std::string>{
-                  "SELECT \tID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
-                  "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
-                  "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
-                  "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
-                  "T_M_NormalColumn where T_M_EntityTableID = " + std::to_string(tableId) + " ; ",
-                  "SELECT ID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
-                  "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
-                  "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName , innerName,"
-                  "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
-                  "T_M_NormalColumn where id = " + std::to_string(deleted) + " ; "}));
+              (std::vector<std::string>{"SELECT \tID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
+                                        "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+                                        "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName, innerName,"
+                                        "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
+                                        "T_M_NormalColumn where T_M_EntityTableID = " +
+                                            std::to_string(tableId) + " ; ",
+                                        "SELECT ID,Name,Version,Description,DefaultValue,DataType,isIndex,isOnly,"
+                                        "isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+                                        "T_M_EntityTableID,isDeleted,addVersion,delVersion, DisplayName , innerName,"
+                                        "T_M_EntityModelID, isFindKey, FkType, FkTableID, interfaceAttrType from "
+                                        "T_M_NormalColumn where id = " +
+                                            std::to_string(deleted) + " ; "}));
 }

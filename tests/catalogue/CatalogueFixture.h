@@ -50,15 +50,12 @@ public:
         if (_hooks.after) _hooks.after(_sql);
         return result;
     }
-    void closeResultSet(VarnelSpace::ResultSetI** resultSet) override {
-        inner->closeResultSet(resultSet);
-    }
-    int updateIBlobTableData(std::string table, std::string column, double* values, int count,
-                             int rowId) override {
+    void closeResultSet(VarnelSpace::ResultSetI** resultSet) override { inner->closeResultSet(resultSet); }
+    int updateIBlobTableData(std::string table, std::string column, double* values, int count, int rowId) override {
         return inner->updateIBlobTableData(table, column, values, count, rowId);
     }
-    VarnelSpace::ResultMsg getIBlobTableData(std::string table, std::string column, int rowId,
-                                             double*& values, int& count) override {
+    VarnelSpace::ResultMsg getIBlobTableData(std::string table, std::string column, int rowId, double*& values,
+                                             int& count) override {
         return inner->getIBlobTableData(table, column, rowId, values, count);
     }
 

@@ -9,8 +9,8 @@
 using namespace VarnelSpace;
 using vnl::test::columnNames;
 using vnl::test::queryFile;
-using vnl::test::Rows;
 using vnl::test::quietly;
+using vnl::test::Rows;
 
 namespace {
 
@@ -19,8 +19,9 @@ const char* kCatalogue = "VNLConfig.vnl";
 // Every table with the declared types of its columns, in table order.
 Rows schema() {
     Rows all;
-    for (const auto& t : queryFile(kCatalogue, "select name from sqlite_master where type='table' "
-                                               "and name like 'T_M_%' order by rowid")) {
+    for (const auto& t : queryFile(kCatalogue,
+                                   "select name from sqlite_master where type='table' "
+                                   "and name like 'T_M_%' order by rowid")) {
         for (const auto& c : queryFile(kCatalogue, "PRAGMA table_info(" + t[0] + ")")) {
             all.push_back({t[0], c[1], c[2]});
         }
@@ -57,20 +58,44 @@ TEST_F(CatalogueSchemaTest, CreatesTheWholeCatalogueOnAnEmptyFile) {
               "Version integer(3),  Type varchar(255),  Description varchar(255),  isVersionLocked integer(3),  "
               "isDeleted integer(3),  isReleased integer(3),  DisplayName varchar(255));");
 
-    EXPECT_EQ(queryFile(kCatalogue, "select name from sqlite_master where type='table' and name like 'T_M_%' "
-                                    "order by rowid"),
-              (Rows{{"T_M_EntityModel"}, {"T_M_EntityTable"}, {"T_M_NormalColumn"}, {"T_M_Version"},
-                    {"T_M_R_ModelTable"}, {"T_M_Folder"}, {"T_M_R_FolderTable"}}));
+    EXPECT_EQ(queryFile(kCatalogue,
+                        "select name from sqlite_master where type='table' and name like 'T_M_%' "
+                        "order by rowid"),
+              (Rows{{"T_M_EntityModel"},
+                    {"T_M_EntityTable"},
+                    {"T_M_NormalColumn"},
+                    {"T_M_Version"},
+                    {"T_M_R_ModelTable"},
+                    {"T_M_Folder"},
+                    {"T_M_R_FolderTable"}}));
     EXPECT_EQ(columnNames(kCatalogue, "T_M_EntityTable"),
               (std::vector<std::string>{"ID", "Name", "Version", "Description", "T_M_EntityModelID", "IsDeleted",
                                         "addVersion", "delVersion", "DisplayName", "innerName", "countType"}));
-    EXPECT_EQ(columnNames(kCatalogue, "T_M_NormalColumn"),
-              (std::vector<std::string>{"ID", "Name", "Version", "Description", "DefaultValue", "DataType",
-                                        "isIndex", "isOnly", "isAutoIncrement", "MaxLength", "MinLength",
-                                        "NumLength", "NumPresision", "T_M_EntityViewID", "T_M_EntityTableID",
-                                        "isDeleted", "addVersion", "delVersion", "DisplayName", "innerName",
-                                        "T_M_EntityModelID", "isFindKey", "FkType", "FkTableID",
-                                        "interfaceAttrType"}));
+    EXPECT_EQ(columnNames(kCatalogue, "T_M_NormalColumn"), (std::vector<std::string>{"ID",
+                                                                                     "Name",
+                                                                                     "Version",
+                                                                                     "Description",
+                                                                                     "DefaultValue",
+                                                                                     "DataType",
+                                                                                     "isIndex",
+                                                                                     "isOnly",
+                                                                                     "isAutoIncrement",
+                                                                                     "MaxLength",
+                                                                                     "MinLength",
+                                                                                     "NumLength",
+                                                                                     "NumPresision",
+                                                                                     "T_M_EntityViewID",
+                                                                                     "T_M_EntityTableID",
+                                                                                     "isDeleted",
+                                                                                     "addVersion",
+                                                                                     "delVersion",
+                                                                                     "DisplayName",
+                                                                                     "innerName",
+                                                                                     "T_M_EntityModelID",
+                                                                                     "isFindKey",
+                                                                                     "FkType",
+                                                                                     "FkTableID",
+                                                                                     "interfaceAttrType"}));
     EXPECT_EQ(columnNames(kCatalogue, "T_M_Version"), (std::vector<std::string>{"ID", "currMaxVersionNo", "Type"}));
     EXPECT_EQ(columnNames(kCatalogue, "T_M_R_ModelTable"),
               (std::vector<std::string>{"ID", "T_M_EntityModelID", "T_M_EntityTableID"}));
@@ -83,9 +108,11 @@ TEST_F(CatalogueSchemaTest, CreatesTheWholeCatalogueOnAnEmptyFile) {
                     {"5", "T_M_EntityModelID", "integer(3)", "0", "NULL", "0"}}));
     EXPECT_EQ(columnNames(kCatalogue, "T_M_R_FolderTable"),
               (std::vector<std::string>{"ID", "T_M_EntityTableID", "T_M_FolderID"}));
-    EXPECT_EQ(queryFile(kCatalogue, "select name, tbl_name from sqlite_master where type='index' and sql is not null "
-                                    "order by name"),
-              (Rows{{"T_M_NormalColumn_TableID", "T_M_NormalColumn"}, {"T_M_R_ModelTable_ModelID", "T_M_R_ModelTable"}}));
+    EXPECT_EQ(
+        queryFile(kCatalogue,
+                  "select name, tbl_name from sqlite_master where type='index' and sql is not null "
+                  "order by name"),
+        (Rows{{"T_M_NormalColumn_TableID", "T_M_NormalColumn"}, {"T_M_R_ModelTable_ModelID", "T_M_R_ModelTable"}}));
     for (const char* t : {"T_M_EntityModel", "T_M_EntityTable", "T_M_NormalColumn", "T_M_Version"}) {
         EXPECT_EQ(queryFile(kCatalogue, std::string("select count(*) from ") + t), (Rows{{"0"}}));
     }

@@ -5,8 +5,8 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
-using vnl::test::printedBy;
 using vnl::test::idsOf;
+using vnl::test::printedBy;
 using vnl::test::Rows;
 
 using CatalogueTablesTest = CatalogueTest;
@@ -28,8 +28,7 @@ TEST_F(CatalogueTablesTest, NewTableGetsDefaultsALinkAndItsIdInTheMessage) {
     EXPECT_EQ(rows("select Name, Version, T_M_EntityModelID, IsDeleted, addVersion, delVersion, "
                    "innerName, countType from T_M_EntityTable"),
               (Rows{{"Pump", "3", modelId, "0", "3", "0", "Pump_3", "4"}}));
-    EXPECT_EQ(rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable"),
-              (Rows{{modelId, id}}));
+    EXPECT_EQ(rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable"), (Rows{{modelId, id}}));
     // The insert commits alone; the link is looked for, then written.
     EXPECT_EQ(printed,
               "insert into T_M_EntityTable(ID,Name,Version,Description,T_M_EntityModelID,isDeleted,"
@@ -38,8 +37,7 @@ TEST_F(CatalogueTablesTest, NewTableGetsDefaultsALinkAndItsIdInTheMessage) {
                   ",0,3,0,'','Pump_3',4);select distinct last_insert_rowid() as rowid from "
                   "T_M_EntityTable;\n"
                   "insert into T_M_R_ModelTable(T_M_EntityModelID,T_M_EntityTableID) values(" +
-                  modelId + "," + id +
-                  ");select distinct last_insert_rowid() as rowid from T_M_R_ModelTable;\n");
+                  modelId + "," + id + ");select distinct last_insert_rowid() as rowid from T_M_R_ModelTable;\n");
 }
 
 TEST_F(CatalogueTablesTest, InnerNameIsTrimmedAndDefaultsOnlyWhenBlank) {
@@ -50,8 +48,8 @@ TEST_F(CatalogueTablesTest, InnerNameIsTrimmedAndDefaultsOnlyWhenBlank) {
         const char* storedInner;
         const char* storedAdd;
     };
-    for (const Case& c : {Case{"  Tank_x  ", 0, "Tank_x", "2"}, Case{"   ", 5, "Tank_2", "5"},
-                          Case{"", -1, "Tank_2", "2"}}) {
+    for (const Case& c :
+         {Case{"  Tank_x  ", 0, "Tank_x", "2"}, Case{"   ", 5, "Tank_2", "5"}, Case{"", -1, "Tank_2", "2"}}) {
         MTable table;
         table.Name = "Tank";
         table.Version = 2;
@@ -99,8 +97,9 @@ TEST_F(CatalogueTablesTest, ExistingTableIsRewrittenAndLinkedOnce) {
 
 TEST_F(CatalogueTablesTest, FailedInsertWritesNoLink) {
     MEntityModel model = addModelVersion("Plant");
-    vnl::test::execFile(kFile, "CREATE TRIGGER refuse BEFORE INSERT ON T_M_EntityTable "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    vnl::test::execFile(kFile,
+                        "CREATE TRIGGER refuse BEFORE INSERT ON T_M_EntityTable "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     MTable table;
     table.Name = "Pump";
     table.T_M_EntityModelID = model.ID;
@@ -129,8 +128,9 @@ TEST_F(CatalogueTablesTest, FailedLinkTakesBackWhatTheCallCommitted) {
     rewritten.T_M_EntityModelID = second.ID;
     for (const MTable& table : {added, rewritten}) {
         SCOPED_TRACE(table.Name);
-        vnl::test::execFile(kFile, "CREATE TRIGGER refuse BEFORE INSERT ON T_M_R_ModelTable "
-                                   "BEGIN SELECT RAISE(ABORT, 'no link'); END;");
+        vnl::test::execFile(kFile,
+                            "CREATE TRIGGER refuse BEFORE INSERT ON T_M_R_ModelTable "
+                            "BEGIN SELECT RAISE(ABORT, 'no link'); END;");
         ResultMsg failed = vnl::test::quietly([&] { return catalogue->addMTable(table); });
         EXPECT_EQ(failed.code, SQLITE_CONSTRAINT);
         EXPECT_NE(failed.message.find("no link"), std::string::npos) << failed.message;
@@ -146,7 +146,8 @@ TEST_F(CatalogueTablesTest, FailedLinkTakesBackWhatTheCallCommitted) {
     EXPECT_EQ(rows("select Name, Description from T_M_EntityTable order by ID"),
               (Rows{{"Valve", "rewritten"}, {"Pump", ""}}));
     EXPECT_EQ(rows("select T.Name from T_M_R_ModelTable L join T_M_EntityTable T on T.ID = L.T_M_EntityTableID "
-                   "where L.T_M_EntityModelID = " + std::to_string(second.ID) + " order by T.Name"),
+                   "where L.T_M_EntityModelID = " +
+                   std::to_string(second.ID) + " order by T.Name"),
               (Rows{{"Pump"}, {"Valve"}}));
 }
 
@@ -209,8 +210,7 @@ TEST_F(CatalogueTablesTest, ListHasOwnedLiveTablesThenLinkedOnes) {
     catalogue->getMTableListByEntityModelId(model.ID, again);
     EXPECT_EQ(idsOf(again), (std::vector<int>{owned, shared}));
     // Unlinking leaves the row; a pair without a link is no failure.
-    EXPECT_EQ(rows("select count(*) from T_M_EntityTable where ID = " + std::to_string(deletedId)),
-              (Rows{{"1"}}));
+    EXPECT_EQ(rows("select count(*) from T_M_EntityTable where ID = " + std::to_string(deletedId)), (Rows{{"1"}}));
     EXPECT_EQ(catalogue->removeMTablefromEntityModel(deletedId, model.ID).code, 0);
 
     std::list<int> linkedTo;
@@ -231,9 +231,9 @@ TEST_F(CatalogueTablesTest, DeleteFromOneVersionUnlinksOrQueuesTheRows) {
 
     // Linked into two versions: only the given version's link goes.
     EXPECT_EQ(catalogue->delMTableByIdFromEntityModel(shared, second.ID).code, 0);
-    EXPECT_EQ(rows("select T_M_EntityModelID from T_M_R_ModelTable where T_M_EntityTableID = " +
-                   std::to_string(shared)),
-              (Rows{{std::to_string(first.ID)}}));
+    EXPECT_EQ(
+        rows("select T_M_EntityModelID from T_M_R_ModelTable where T_M_EntityTableID = " + std::to_string(shared)),
+        (Rows{{std::to_string(first.ID)}}));
     EXPECT_EQ(session->state(), 2);
 
     // Linked only here: the link goes at once, rows and columns at the next commit.
@@ -242,8 +242,7 @@ TEST_F(CatalogueTablesTest, DeleteFromOneVersionUnlinksOrQueuesTheRows) {
     EXPECT_EQ(session->pendingSql(),
               "delete from T_M_NormalColumn  where T_M_EntityTableID = " + std::to_string(single) +
                   ";delete from T_M_EntityTable where ID = " + std::to_string(single) + ";");
-    EXPECT_EQ(rows("select count(*) from T_M_R_ModelTable where T_M_EntityTableID = " +
-                   std::to_string(single)),
+    EXPECT_EQ(rows("select count(*) from T_M_R_ModelTable where T_M_EntityTableID = " + std::to_string(single)),
               (Rows{{"0"}}));
     EXPECT_EQ(rows("select count(*) from T_M_NormalColumn"), (Rows{{"3"}}));
     EXPECT_EQ(session->commit().code, 0);
@@ -291,15 +290,18 @@ TEST_F(CatalogueTablesTest, QueryTextsReachTheConnectorAsWritten) {
     EXPECT_EQ(recorder->queries,
               (std::vector<std::string>{
                   "SELECT ID,Name,Version,Description,T_M_EntityModelID,isDeleted,addVersion,delVersion, "
-                  "DisplayName, innerName,countType  from T_M_EntityTable where id = " + t + " ; ",
+                  "DisplayName, innerName,countType  from T_M_EntityTable where id = " +
+                      t + " ; ",
                   "SELECT ID,Name,Version,Description,T_M_EntityModelID,isDeleted,addVersion,delVersion,"
                   "DisplayName, innerName,countType from T_M_EntityTable where T_M_EntityModelID = " +
                       m + " and isDeleted=0; ",
                   "select A.ID, A.Name, A.Version, A.Description,  A.isDeleted, A.addVersion, A.delVersion, "
                   "A.DisplayName, A.innerName, A.countType  from t_m_entitytable A, t_m_r_modeltable B  "
-                  "where A.ID = B.t_m_entitytableID and B.t_m_entitymodelID = " + m + ";",
+                  "where A.ID = B.t_m_entitytableID and B.t_m_entitymodelID = " +
+                      m + ";",
                   "select A.ID    from T_M_EntityModel A, t_m_r_modeltable B  where A.ID = "
-                  "B.T_M_EntityModelID and B.T_M_EntityTableID = " + t + ";"}));
+                  "B.T_M_EntityModelID and B.T_M_EntityTableID = " +
+                      t + ";"}));
     EXPECT_EQ(recorder->statementsMade, recorder->statementsReleased);
 
     table.Description = "d";
@@ -308,6 +310,5 @@ TEST_F(CatalogueTablesTest, QueryTextsReachTheConnectorAsWritten) {
               "addVersion=1,delVersion=0,DisplayName='',innerName='Pump_1',countType=0  where id = " +
                   t + ";\n");
     EXPECT_EQ(printedBy([&] { catalogue->removeMTablefromEntityModel(tableId, model.ID); }),
-              "delete from t_m_r_modeltable  where T_M_EntityTableID = " + t +
-                  " and t_m_entitymodelID = " + m + ";\n");
+              "delete from t_m_r_modeltable  where T_M_EntityTableID = " + t + " and t_m_entitymodelID = " + m + ";\n");
 }

@@ -75,8 +75,7 @@ TEST_F(EntityModelsTest, VersionNumberingAcrossLockUnlockAndRelease) {
     ASSERT_EQ(catalogue->releaseEntityModel(2, "Plant").code, 0);
     // Unlocking a released version is accepted and keeps it released.
     EXPECT_EQ(catalogue->unlockEntityModelVersion(second.ID).code, 0);
-    EXPECT_EQ(rows("select isVersionLocked, isReleased from T_M_EntityModel where ID = " +
-                   std::to_string(second.ID)),
+    EXPECT_EQ(rows("select isVersionLocked, isReleased from T_M_EntityModel where ID = " + std::to_string(second.ID)),
               (Rows{{"0", "1"}}));
     EXPECT_EQ(catalogue->addEntityModel(third).message, kNotLockedYet);
     ASSERT_EQ(catalogue->lockEntityModelVersion(second.ID).code, 0);
@@ -89,8 +88,8 @@ TEST_F(EntityModelsTest, VersionNumberingAcrossLockUnlockAndRelease) {
 
 TEST_F(EntityModelsTest, NamesWithQuotesAndChineseAreFoundNumberedAndReleased) {
     struct Case {
-        const char* name;          // as the host hands it in (GBK)
-        const char* storedUtf8;    // as the file holds it
+        const char* name;        // as the host hands it in (GBK)
+        const char* storedUtf8;  // as the file holds it
     };
     for (const Case& c : {Case{"O'Brien", "O'Brien"}, Case{"泵站模型", u8"泵站模型"}}) {
         SCOPED_TRACE(c.storedUtf8);
@@ -114,7 +113,8 @@ TEST_F(EntityModelsTest, NamesWithQuotesAndChineseAreFoundNumberedAndReleased) {
         EXPECT_EQ(catalogue->isEntityModelVersionLocked(1, c.name).message, "locked!");
         EXPECT_EQ(catalogue->releaseEntityModel(1, c.name).code, 0);
         EXPECT_EQ(rows("select Name, Version, Description, isReleased from T_M_EntityModel "
-                       "where ID = " + std::to_string(first.ID)),
+                       "where ID = " +
+                       std::to_string(first.ID)),
                   (Rows{{c.storedUtf8, "1", "changed", "1"}}));
     }
 }
@@ -139,8 +139,7 @@ TEST_F(EntityModelsTest, LockAndReleaseRefusals) {
     MEntityModel model = addModelVersion("Plant");
 
     for (int id : {0, -3}) {
-        for (ResultMsg result : {catalogue->lockEntityModelVersion(id),
-                                 catalogue->unlockEntityModelVersion(id)}) {
+        for (ResultMsg result : {catalogue->lockEntityModelVersion(id), catalogue->unlockEntityModelVersion(id)}) {
             EXPECT_EQ(result.code, 1);
             EXPECT_EQ(result.message, "id <= 0 未保存EntityModel数据对象");
         }
@@ -176,8 +175,7 @@ TEST_F(EntityModelsTest, UpdateChecksLockNameAndTypeInOrder) {
     changed.Description = "new text";
     changed.DisplayName = "Shown";
     EXPECT_EQ(catalogue->updateEntityModel(changed).code, 0);
-    EXPECT_EQ(rows("select Description, DisplayName, Type from T_M_EntityModel"),
-              (Rows{{"new text", "Shown", "7"}}));
+    EXPECT_EQ(rows("select Description, DisplayName, Type from T_M_EntityModel"), (Rows{{"new text", "Shown", "7"}}));
 
     struct Case {
         const char* name;
@@ -232,15 +230,15 @@ TEST_F(EntityModelsTest, QueryAndUpdateTextsReachTheConnectorAsWritten) {
     int maxVersion = 0;
     recorded.getCurrMaxVersionNoFromDB(maxVersion, "O'Brien");
     const std::string id = std::to_string(model.ID);
-    EXPECT_EQ(recorder->queries,
-              (std::vector<std::string>{
-                  "SELECT \tID,Name,Version,Type,Description, isVersionLocked,isDeleted,isReleased, "
-                  "DisplayName from T_M_EntityModel  ; ",
-                  "SELECT \tID,Name,Version,Type,Description,isVersionLocked,isDeleted,isReleased, "
-                  "DisplayName from T_M_EntityModel where ID = " + id + " ; ",
-                  "SELECT \tID,Name,Version,Type,Description,isVersionLocked,isDeleted,isReleased, "
-                  "DisplayName from T_M_EntityModel where Version = 1 and Name = 'O''Brien' ; ",
-                  "SELECT max(version) from T_M_EntityModel where name = 'O''Brien' ; "}));
+    EXPECT_EQ(recorder->queries, (std::vector<std::string>{
+                                     "SELECT \tID,Name,Version,Type,Description, isVersionLocked,isDeleted,isReleased, "
+                                     "DisplayName from T_M_EntityModel  ; ",
+                                     "SELECT \tID,Name,Version,Type,Description,isVersionLocked,isDeleted,isReleased, "
+                                     "DisplayName from T_M_EntityModel where ID = " +
+                                         id + " ; ",
+                                     "SELECT \tID,Name,Version,Type,Description,isVersionLocked,isDeleted,isReleased, "
+                                     "DisplayName from T_M_EntityModel where Version = 1 and Name = 'O''Brien' ; ",
+                                     "SELECT max(version) from T_M_EntityModel where name = 'O''Brien' ; "}));
     EXPECT_EQ(recorder->statementsMade, recorder->statementsReleased);
 
     EXPECT_EQ(printedBy([&] { catalogue->lockEntityModelVersion(model.ID); }),
@@ -285,27 +283,41 @@ TEST(MetaDataManagerWithoutSession, ReportsItAndTouchesNothing) {
     std::list<MTableOfFolder> placed;
     int maxVersion = 7;
 
-    for (const ResultMsg& result : {
-             manager.addEntityModel(model), manager.updateEntityModel(model),
-             manager.getEntityModelList(models), manager.getEntityModelByID(1, model),
-             manager.getEntityModelByVersion(1, "x", model),
-             manager.getCurrMaxVersionNoFromDB(maxVersion, "x"),
-             manager.isEntityModelVersionLocked(1, "x"), manager.lockEntityModelVersion(1),
-             manager.unlockEntityModelVersion(1), manager.releaseEntityModel(1, "x"),
-             manager.addMTable(table), manager.updateMTable(table), manager.getMTableById(1, table),
-             manager.getMTableListByEntityModelId(1, tables),
-             manager.getEntityModelIDListTableLinked(1, ids),
-             manager.removeMTablefromEntityModel(1, 1), manager.delMTableByIdFromEntityModel(1, 1),
-             manager.delMTableByEntityModelId(1), manager.addMNormalColumn(column),
-             manager.updateMNormalColumn(column), manager.delMNormalColumnById(1, 1),
-             manager.getMNormalColumnById(1, column), manager.getMNormalColumnListByTableId(1, columns),
-             manager.getMNormalColumnListByEntityModelId(1, columns, 0),
-             manager.getMetaDataByVersion(1, "x", set), manager.addMFolder(folder),
-             manager.getMFolderById(1, folder), manager.getMFoldersFromEntityModel(1, folders),
-             manager.delMFolder(1), manager.addMTableToMFolder(1, 1),
-             manager.removeMTableFromMFolder(1, 1), manager.getMTablesFromMFolder(1, tables),
-             manager.getMTablesFromEntityModel(1, placed), manager.delEntityModelById(1),
-             manager.delEntityModelByVersion(1, "x")}) {
+    for (const ResultMsg& result : {manager.addEntityModel(model),
+                                    manager.updateEntityModel(model),
+                                    manager.getEntityModelList(models),
+                                    manager.getEntityModelByID(1, model),
+                                    manager.getEntityModelByVersion(1, "x", model),
+                                    manager.getCurrMaxVersionNoFromDB(maxVersion, "x"),
+                                    manager.isEntityModelVersionLocked(1, "x"),
+                                    manager.lockEntityModelVersion(1),
+                                    manager.unlockEntityModelVersion(1),
+                                    manager.releaseEntityModel(1, "x"),
+                                    manager.addMTable(table),
+                                    manager.updateMTable(table),
+                                    manager.getMTableById(1, table),
+                                    manager.getMTableListByEntityModelId(1, tables),
+                                    manager.getEntityModelIDListTableLinked(1, ids),
+                                    manager.removeMTablefromEntityModel(1, 1),
+                                    manager.delMTableByIdFromEntityModel(1, 1),
+                                    manager.delMTableByEntityModelId(1),
+                                    manager.addMNormalColumn(column),
+                                    manager.updateMNormalColumn(column),
+                                    manager.delMNormalColumnById(1, 1),
+                                    manager.getMNormalColumnById(1, column),
+                                    manager.getMNormalColumnListByTableId(1, columns),
+                                    manager.getMNormalColumnListByEntityModelId(1, columns, 0),
+                                    manager.getMetaDataByVersion(1, "x", set),
+                                    manager.addMFolder(folder),
+                                    manager.getMFolderById(1, folder),
+                                    manager.getMFoldersFromEntityModel(1, folders),
+                                    manager.delMFolder(1),
+                                    manager.addMTableToMFolder(1, 1),
+                                    manager.removeMTableFromMFolder(1, 1),
+                                    manager.getMTablesFromMFolder(1, tables),
+                                    manager.getMTablesFromEntityModel(1, placed),
+                                    manager.delEntityModelById(1),
+                                    manager.delEntityModelByVersion(1, "x")}) {
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.message, "_pSession = NULL !");
     }
@@ -315,6 +327,6 @@ TEST(MetaDataManagerWithoutSession, ReportsItAndTouchesNothing) {
     EXPECT_EQ(column.Name, "kept");
     EXPECT_EQ(folder.Version, 5);
     EXPECT_EQ(maxVersion, 7);
-    EXPECT_TRUE(models.empty() && tables.empty() && ids.empty() && columns.empty() &&
-                folders.empty() && placed.empty() && set.tableList.empty());
+    EXPECT_TRUE(models.empty() && tables.empty() && ids.empty() && columns.empty() && folders.empty() &&
+                placed.empty() && set.tableList.empty());
 }

@@ -4,8 +4,8 @@
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
-using vnl::test::printedBy;
 using vnl::test::idsOf;
+using vnl::test::printedBy;
 using vnl::test::Rows;
 
 class FoldersTest : public CatalogueTest {
@@ -88,8 +88,7 @@ TEST_F(FoldersTest, PlacingTwiceListsTwiceAndOneRemovalTakesBoth) {
     EXPECT_EQ(placed.back().Name, "Foreign");
 
     EXPECT_EQ(catalogue->removeMTableFromMFolder(pump, folderId).code, 0);
-    EXPECT_EQ(rows("select T_M_EntityTableID from T_M_R_FolderTable"),
-              (Rows{{std::to_string(foreign)}}));
+    EXPECT_EQ(rows("select T_M_EntityTableID from T_M_R_FolderTable"), (Rows{{std::to_string(foreign)}}));
     ResultMsg none = catalogue->removeMTableFromMFolder(pump, folderId);
     EXPECT_EQ(none.code, 0);
     EXPECT_EQ(none.message, "");
@@ -109,8 +108,7 @@ TEST_F(FoldersTest, DeletingAFolderTakesItsPlacementsInOneCommit) {
     const std::string f = std::to_string(folderId);
     EXPECT_EQ(printed, "delete from T_M_R_FolderTable  where T_M_FolderID = " + f +
                            ";delete from T_M_Folder where ID = " + f + ";\n");
-    EXPECT_EQ(rows("select ID, T_M_FolderID from T_M_Folder"),
-              (Rows{{std::to_string(child), f}}));
+    EXPECT_EQ(rows("select ID, T_M_FolderID from T_M_Folder"), (Rows{{std::to_string(child), f}}));
     EXPECT_EQ(rows("select T_M_FolderID from T_M_R_FolderTable"), (Rows{{std::to_string(child)}}));
     EXPECT_EQ(rows("select count(*) from T_M_EntityTable"), (Rows{{"1"}}));
 }
@@ -135,7 +133,8 @@ TEST_F(FoldersTest, PlacingRefusesAMissingTableBeforeAMissingFolder) {
     ASSERT_EQ(recorder->queries.size(), 3u);
     EXPECT_EQ(recorder->queries[2],
               "SELECT \tID,Name,Description,folderType,T_M_FolderID, T_M_EntityModelID from T_M_Folder  "
-              "where  ID = " + std::to_string(folderId + 10) + " ;");
+              "where  ID = " +
+                  std::to_string(folderId + 10) + " ;");
 }
 
 TEST_F(FoldersTest, QueryTextsReachTheConnectorAsWritten) {

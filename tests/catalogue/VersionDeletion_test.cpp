@@ -36,9 +36,10 @@ protected:
     Rows tables() { return rows("select Name from T_M_EntityTable order by ID"); }
     Rows columns() { return rows("select Name from T_M_NormalColumn order by ID"); }
     Rows links() {
-        return rows("select M.Name || M.Version, T.Name from T_M_R_ModelTable L "
-                    "left join T_M_EntityModel M on M.ID = L.T_M_EntityModelID "
-                    "left join T_M_EntityTable T on T.ID = L.T_M_EntityTableID order by L.ID");
+        return rows(
+            "select M.Name || M.Version, T.Name from T_M_R_ModelTable L "
+            "left join T_M_EntityModel M on M.ID = L.T_M_EntityModelID "
+            "left join T_M_EntityTable T on T.ID = L.T_M_EntityTableID order by L.ID");
     }
 
     MEntityModel first, second, other;
@@ -71,8 +72,8 @@ TEST_F(VersionDeletionTest, OpenVersionLeavesNoLinkWhateverTheNumberOfTables) {
             MEntityModel model = addModelVersion(name);
             for (int i = 0; i < count; ++i) addTextColumn(addTable(model.ID, name + std::to_string(i)), "C", 1);
 
-            ResultMsg result = byId ? catalogue->delEntityModelById(model.ID)
-                                    : catalogue->delEntityModelByVersion(1, name);
+            ResultMsg result =
+                byId ? catalogue->delEntityModelById(model.ID) : catalogue->delEntityModelByVersion(1, name);
             EXPECT_EQ(result.code, 0) << result.message;
             EXPECT_EQ(result.message, "");
             Rows after[] = {models(), tables(), columns(), links()};
@@ -88,8 +89,7 @@ TEST_F(VersionDeletionTest, LockedVersionGoesButKeepsItsTables) {
     EXPECT_EQ(tables(), (Rows{{"Shared"}, {"Own"}, {"Elsewhere"}}));
     EXPECT_EQ(columns(), (Rows{{"SharedCol"}, {"OwnCol"}, {"ElsewhereCol"}}));
     // The links stay, now naming a version row that is gone.
-    EXPECT_EQ(links(), (Rows{{"Plant1", "Shared"}, {"NULL", "Shared"}, {"NULL", "Own"},
-                             {"Other1", "Elsewhere"}}));
+    EXPECT_EQ(links(), (Rows{{"Plant1", "Shared"}, {"NULL", "Shared"}, {"NULL", "Own"}, {"Other1", "Elsewhere"}}));
 }
 
 TEST_F(VersionDeletionTest, ReleasedVersionIsRefusedByBothOperations) {
@@ -121,8 +121,7 @@ TEST_F(VersionDeletionTest, ByVersionAndNameMatchesQuotedAndChineseNames) {
         addTextColumn(table, "C", 1);
 
         ResultMsg result;
-        std::string printed =
-            printedBy([&] { result = catalogue->delEntityModelByVersion(1, c.name); });
+        std::string printed = printedBy([&] { result = catalogue->delEntityModelByVersion(1, c.name); });
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.message, "");
         std::string literal = c.utf8;
@@ -133,8 +132,7 @@ TEST_F(VersionDeletionTest, ByVersionAndNameMatchesQuotedAndChineseNames) {
                                " and t_m_entitymodelID = " + std::to_string(model.ID) +
                                ";\ndelete from T_M_NormalColumn  where T_M_EntityTableID = " + t +
                                ";delete from T_M_EntityTable where ID = " + t + ";\n");
-        EXPECT_EQ(rows("select count(*) from T_M_EntityModel where Name = '" + literal + "'"),
-                  (Rows{{"0"}}));
+        EXPECT_EQ(rows("select count(*) from T_M_EntityModel where Name = '" + literal + "'"), (Rows{{"0"}}));
         EXPECT_EQ(rows("select count(*) from T_M_EntityTable where ID = " + t), (Rows{{"0"}}));
     }
     EXPECT_EQ(models(), (Rows{{"Plant", "1"}, {"Plant", "2"}, {"Other", "1"}}));
@@ -143,9 +141,9 @@ TEST_F(VersionDeletionTest, ByVersionAndNameMatchesQuotedAndChineseNames) {
 
 TEST_F(VersionDeletionTest, MissingPairOrIdChangesNothing) {
     Rows before[] = {models(), tables(), columns(), links()};
-    for (const ResultMsg& result : {catalogue->delEntityModelByVersion(3, "Plant"),
-                                    catalogue->delEntityModelByVersion(1, "Nobody"),
-                                    catalogue->delEntityModelById(other.ID + 100)}) {
+    for (const ResultMsg& result :
+         {catalogue->delEntityModelByVersion(3, "Plant"), catalogue->delEntityModelByVersion(1, "Nobody"),
+          catalogue->delEntityModelById(other.ID + 100)}) {
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.message, "");
     }
@@ -154,8 +152,9 @@ TEST_F(VersionDeletionTest, MissingPairOrIdChangesNothing) {
 }
 
 TEST_F(VersionDeletionTest, AFailedBatchIsReportedNotTheEmptyCommitAfterIt) {
-    vnl::test::execFile(kFile, "CREATE TRIGGER refuse BEFORE DELETE ON T_M_EntityTable "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    vnl::test::execFile(kFile,
+                        "CREATE TRIGGER refuse BEFORE DELETE ON T_M_EntityTable "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     // Other: the table rows go in the last commit of the cascade.
     // Plant 2: they go with the next table's link removal, inside the cascade.
     struct Case {
@@ -163,8 +162,7 @@ TEST_F(VersionDeletionTest, AFailedBatchIsReportedNotTheEmptyCommitAfterIt) {
         const char* name;
         const char* messageStart;
     };
-    for (const Case& c : {Case{1, "Other", ""},
-                          Case{2, "Plant", "removeMTablefromEntityModel ERROR: "}}) {
+    for (const Case& c : {Case{1, "Other", ""}, Case{2, "Plant", "removeMTablefromEntityModel ERROR: "}}) {
         ResultMsg result = catalogue->delEntityModelByVersion(c.version, c.name);
         EXPECT_NE(result.code, 0) << c.name;
         EXPECT_EQ(result.message.rfind(c.messageStart, 0), 0u) << result.message;

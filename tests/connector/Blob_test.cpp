@@ -20,8 +20,9 @@ class BlobTest : public ConnectorFixture {
 protected:
     void SetUp() override {
         ConnectorFixture::SetUp();
-        ResultMsg made = connection->executeSql("create table B(ID integer primary key, data blob);"
-                                                "insert into B(ID) values(1); insert into B(ID) values(2);");
+        ResultMsg made = connection->executeSql(
+            "create table B(ID integer primary key, data blob);"
+            "insert into B(ID) values(1); insert into B(ID) values(2);");
         ASSERT_EQ(made.code, 0) << made.message;
         ASSERT_EQ(connection->createStatement(&statement), 0);
         std::vector<double> kept{1.5, 2.5};
@@ -50,8 +51,8 @@ TEST_F(BlobTest, ArraysComeBackBitForBit) {
     for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<double>(i) * 0.5 - 7.25;
     const std::vector<std::vector<double>> arrays = {
         {3.25},
-        {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(), inf, -inf, -0.0,
-         0.0, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()},
+        {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(), inf, -inf, -0.0, 0.0,
+         std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()},
         large,
     };
     for (const auto& values : arrays) {
@@ -150,7 +151,8 @@ TEST_F(BlobTest, RefusedReadsLeaveTheOutputsUntouched) {
 
 TEST_F(BlobTest, NamesAreQuotedIdentifiersAndAddNoSql) {
     ResultMsg made = connection->executeSql(
-        "create table \"we\"\"ird\"(ID integer primary key, \"co\"\"l\" blob); insert into \"we\"\"ird\"(ID) values(1);");
+        "create table \"we\"\"ird\"(ID integer primary key, \"co\"\"l\" blob); insert into \"we\"\"ird\"(ID) "
+        "values(1);");
     ASSERT_EQ(made.code, 0) << made.message;
     double values[] = {4.0, -4.0};
     ASSERT_EQ(statement->updateIBlobTableData("we\"ird", "co\"l", values, 2, 1), 0);
@@ -164,8 +166,7 @@ TEST_F(BlobTest, NamesAreQuotedIdentifiersAndAddNoSql) {
     // A name that tries to close the quote only names a table that does not exist.
     EXPECT_EQ(statement->updateIBlobTableData("B\" SET data = NULL; drop table T; --", "data", values, 2, 2),
               SQLITE_ERROR);
-    EXPECT_EQ(statement->getIBlobTableData("B", "data\" from B; drop table T; --", 2, read, count).code,
-              SQLITE_ERROR);
+    EXPECT_EQ(statement->getIBlobTableData("B", "data\" from B; drop table T; --", 2, read, count).code, SQLITE_ERROR);
     EXPECT_EQ(stored(2), (Rows{{"blob", "16"}}));
     EXPECT_EQ(queryFile(path, "select count(*) from sqlite_master where name = 'T'"), (Rows{{"1"}}));
 }

@@ -106,8 +106,8 @@ protected:
 
     // How many times the cached insert with this parameter text has run.
     std::string cachedRuns(const std::string& parameterSql) {
-        ResultMsg runs = connection->executeSql("select coalesce(sum(run), 0) from sqlite_stmt where sql = '" +
-                                                parameterSql + "';");
+        ResultMsg runs =
+            connection->executeSql("select coalesce(sum(run), 0) from sqlite_stmt where sql = '" + parameterSql + "';");
         EXPECT_EQ(runs.code, 0) << runs.message;
         return runs.message;
     }
@@ -125,17 +125,63 @@ std::string insertIntoEveryColumn(const std::string& literal) {
 
 TEST_F(InsertCacheTest, NumbersOfEveryFormStoreWhatTheirTextStores) {
     const char* const integers[] = {
-        "0", "-0", "+0", "5", "+5", "-5", "007", "-007", "2147483648", "-2147483649", "123456789012345678",
-        "9223372036854775807", "-9223372036854775807", "-9223372036854775808", "000000000000000000000000001",
+        "0",
+        "-0",
+        "+0",
+        "5",
+        "+5",
+        "-5",
+        "007",
+        "-007",
+        "2147483648",
+        "-2147483649",
+        "123456789012345678",
+        "9223372036854775807",
+        "-9223372036854775807",
+        "-9223372036854775808",
+        "000000000000000000000000001",
         // Too large for 64 bits: SQLite reads these as reals.
-        "9223372036854775808", "+9223372036854775808", "9223372036854775809", "-9223372036854775809",
-        "18446744073709551616", "12345678901234567890123456789", "-99999999999999999999999999999999999999",
+        "9223372036854775808",
+        "+9223372036854775808",
+        "9223372036854775809",
+        "-9223372036854775809",
+        "18446744073709551616",
+        "12345678901234567890123456789",
+        "-99999999999999999999999999999999999999",
     };
     const char* const reals[] = {
-        "0.0", "-0.0", "+0.0", "-.0", "1.5", "-1.5", "+1.5", ".5", "-.5", "5.", "-5.", "1e3", "1E3", "1e+3",
-        "1e-3", "-1e-3", "1.e2", "0.1", "0.30000000000000004", "3.14159265358979323846264338327950288",
-        "1.7976931348623157e308", "1.5e308", "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308",
-        "123456789.987654321e-5", "000.0001", "9007199254740993.0", "1e22", "1e23",
+        "0.0",
+        "-0.0",
+        "+0.0",
+        "-.0",
+        "1.5",
+        "-1.5",
+        "+1.5",
+        ".5",
+        "-.5",
+        "5.",
+        "-5.",
+        "1e3",
+        "1E3",
+        "1e+3",
+        "1e-3",
+        "-1e-3",
+        "1.e2",
+        "0.1",
+        "0.30000000000000004",
+        "3.14159265358979323846264338327950288",
+        "1.7976931348623157e308",
+        "1.5e308",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "4.9e-324",
+        "2.2250738585072014e-308",
+        "123456789.987654321e-5",
+        "000.0001",
+        "9007199254740993.0",
+        "1e22",
+        "1e23",
     };
     const char* const others[] = {"NULL", "null", "NuLl", " null ", " 7 ", "\t-3\n", "\r\n12.25 "};
     std::string batch;
@@ -152,8 +198,9 @@ TEST_F(InsertCacheTest, NumbersOfEveryFormStoreWhatTheirTextStores) {
     // Every row went through the cache: integers and NULLs bound as they are,
     // reals as the text SQLite converts.
     int cachedRows = 0;
-    for (const std::string pattern : {"?,?,?,?,?", "CAST(? AS REAL),CAST(? AS REAL),CAST(? AS REAL),"
-                                                   "CAST(? AS REAL),CAST(? AS REAL)"}) {
+    for (const std::string pattern : {"?,?,?,?,?",
+                                      "CAST(? AS REAL),CAST(? AS REAL),CAST(? AS REAL),"
+                                      "CAST(? AS REAL),CAST(? AS REAL)"}) {
         cachedRows += std::stoi(cachedRuns("insert into T(i,t,r,b,n) values(" + pattern + ")"));
     }
     EXPECT_EQ(cachedRows, rows);
@@ -168,8 +215,21 @@ TEST_F(InsertCacheTest, TextsStoreTheirCharactersWithQuotesUndone) {
     }
     quotedChinese += "'";
     const std::string texts[] = {
-        "'O''Brien'", "''", "''''", "'a;b'", "'it''s ''quoted'''", "'line\nbreak'", "'  spaced  '",
-        "'12'", "'-0'", "'1.50'", "' 5 '", "'1e400'", "'NULL'", "'--not a comment'", "'/* nor this */'",
+        "'O''Brien'",
+        "''",
+        "''''",
+        "'a;b'",
+        "'it''s ''quoted'''",
+        "'line\nbreak'",
+        "'  spaced  '",
+        "'12'",
+        "'-0'",
+        "'1.50'",
+        "' 5 '",
+        "'1e400'",
+        "'NULL'",
+        "'--not a comment'",
+        "'/* nor this */'",
         quotedChinese,
     };
     std::string batch;
@@ -182,20 +242,20 @@ TEST_F(InsertCacheTest, AFailingStatementInTheMiddleGivesTheSameCodeAndMessageAn
     const std::string good = "insert into T(i,t,u) values(1,'a',1);insert into T(i,t,u) values(2,'b',2);";
     const std::string tail = "insert into T(i,t,u) values(4,'d',4);";
     const std::string failing[] = {
-        "insert into T(i,t,u) values(3,'c',1);",         // unique
-        "insert into T(i,s) values(3,NULL);",            // not null
-        "insert into T(ID,i) values(1.5,3);",            // datatype mismatch in the row id
-        "insert into T(ID,i) values('x',3);",            // same, from a text
-        "insert into T(ID,i) values(1,3);",              // row id taken
-        "insert into Missing(i) values(3);",             // no such table
-        "insert into T(missing) values(3);",             // no such column
-        "insert into T(i,t) values(3);",                 // too few values
-        "insert into T values(3);",                      // too few values for the table
-        "insert into T(i) values(3,4);",                 // too many
-        "insert into T(i) values(3) garbage;",           // syntax error after a good start
-        "insert into T(i) values('unterminated);",       // unrecognized token
-        "insert into T(i) values(1e);",                  // malformed number
-        "insert into T(i) values(0x);",                  // malformed hex
+        "insert into T(i,t,u) values(3,'c',1);",    // unique
+        "insert into T(i,s) values(3,NULL);",       // not null
+        "insert into T(ID,i) values(1.5,3);",       // datatype mismatch in the row id
+        "insert into T(ID,i) values('x',3);",       // same, from a text
+        "insert into T(ID,i) values(1,3);",         // row id taken
+        "insert into Missing(i) values(3);",        // no such table
+        "insert into T(missing) values(3);",        // no such column
+        "insert into T(i,t) values(3);",            // too few values
+        "insert into T values(3);",                 // too few values for the table
+        "insert into T(i) values(3,4);",            // too many
+        "insert into T(i) values(3) garbage;",      // syntax error after a good start
+        "insert into T(i) values('unterminated);",  // unrecognized token
+        "insert into T(i) values(1e);",             // malformed number
+        "insert into T(i) values(0x);",             // malformed hex
     };
     for (const std::string& bad : failing) {
         SCOPED_TRACE(bad);
@@ -228,9 +288,10 @@ TEST_F(InsertCacheTest, CachedInsertsFollowSchemaChangesBetweenAndWithinBatches)
     // what the new table's affinities say, in a later batch and in the same one.
     bothRun("drop table T;create table T(i text, t integer);");
     bothRun("insert into T(i,t) values(1,'1');");
-    bothRun("insert into T(i,t) values(2,'2');alter table T add column z real;insert into T(i,t) values(3,'3');"
-            "insert into T(i,t,z) values(4,'4',4);drop table T;create table T(i blob, t text);"
-            "insert into T(i,t) values(5,5);");
+    bothRun(
+        "insert into T(i,t) values(2,'2');alter table T add column z real;insert into T(i,t) values(3,'3');"
+        "insert into T(i,t,z) values(4,'4',4);drop table T;create table T(i blob, t text);"
+        "insert into T(i,t) values(5,5);");
     EXPECT_EQ(dump(reader), (std::vector<std::string>{"integer:5", "text:5"}));
     ResultMsg gone = bothRun("drop table T;insert into T(i,t) values(6,'6');");
     EXPECT_EQ(gone.message, "no such table: T");

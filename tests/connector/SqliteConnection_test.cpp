@@ -32,8 +32,8 @@ TEST(ConnProviderSqliteTest, CreatesAMissingFileAndReleasesTheConnection) {
 
 TEST(ConnProviderSqliteTest, PathsThatCannotBeOpenedGiveSqlitesCodeAndNoConnection) {
     std::filesystem::create_directory("folder");
-    for (const std::string& path : {std::string("folder"), std::string("missing/x.db"),
-                                   std::string("ok.db\0tail", 10)}) {
+    for (const std::string& path :
+         {std::string("folder"), std::string("missing/x.db"), std::string("ok.db\0tail", 10)}) {
         SCOPED_TRACE(path);
         ConnProviderSqlite provider(path);
         ConnectionI* connection = nullptr;
@@ -53,8 +53,7 @@ TEST_F(ConnectorFixture, BatchMessageIsTheLastStatementsFirstValue) {
          "select distinct last_insert_rowid() as rowid from T;",
          "2;"},
         // Trailing white space and comments are not a statement of their own.
-        {"insert into T(name) values('c'); select distinct last_insert_rowid() as rowid from T;  -- id\n ",
-         "3;"},
+        {"insert into T(name) values('c'); select distinct last_insert_rowid() as rowid from T;  -- id\n ", "3;"},
         {"select name from T; insert into T(name) values('d');", ""},
         {"select count(*) from T where ID > 100;", "0;"},
         {"select NULL;", ";"},
@@ -94,9 +93,8 @@ TEST_F(ConnectorFixture, FailingStatementInTheMiddleKeepsNothing) {
 }
 
 TEST_F(ConnectorFixture, AnErrorALaterRowOfAQueryRaisesFailsTheBatch) {
-    ASSERT_EQ(connection->executeSql("create table X(x integer); insert into X values(1), (-9223372036854775808);")
-                  .code,
-              0);
+    ASSERT_EQ(
+        connection->executeSql("create table X(x integer); insert into X values(1), (-9223372036854775808);").code, 0);
     // The first row reads well; the second overflows. Wherever the query stands, the batch fails.
     for (const char* batch : {"select abs(x) from X order by rowid; insert into T(name) values('a');",
                               "insert into T(name) values('a'); select abs(x) from X order by rowid;"}) {
@@ -117,8 +115,16 @@ TEST_F(ConnectorFixture, ConstraintFailureReportsSqlitesCode) {
 
 TEST_F(ConnectorFixture, TransactionStatementsInABatchAreRefusedAndNothingStays) {
     const char* const statements[] = {
-        "COMMIT;", "commit transaction;", "end;", "  /* why */ -- not\n End Transaction;", "rollback;",
-        "begin;", "BEGIN IMMEDIATE;", "savepoint s;", "release s;", "Release Savepoint s;",
+        "COMMIT;",
+        "commit transaction;",
+        "end;",
+        "  /* why */ -- not\n End Transaction;",
+        "rollback;",
+        "begin;",
+        "BEGIN IMMEDIATE;",
+        "savepoint s;",
+        "release s;",
+        "Release Savepoint s;",
     };
     for (bool callerTransaction : {true, false}) {
         for (const char* statement : statements) {

@@ -98,8 +98,7 @@ TEST_F(SqliteStatementTest, StepErrorEndsTheRows) {
 
 TEST_F(SqliteStatementTest, RowsThatRunOutHaveNoReadError) {
     ASSERT_EQ(query("select 1 union all select 2").code, 0);
-    while (rows->next()) {
-    }
+    while (rows->next()) {}
     EXPECT_EQ(rows->readError().code, 0);
     EXPECT_EQ(rows->readError().message, "");
 }

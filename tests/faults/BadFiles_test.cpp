@@ -188,14 +188,16 @@ TEST_F(BadFiles, DamagedPagesFailTheirTableAndKeepTheOthers) {
     queueRows(session, 0, 3);
     InstanceDataManager data(session, 0);
     for (int i = 0; i < 300; ++i) {
-        data.addITableData(vnl::test::makeRow("Other", {{"Seq", 1, std::to_string(i)}, {"Label", 2, std::string(100, 'x')}}), 0);
+        data.addITableData(
+            vnl::test::makeRow("Other", {{"Seq", 1, std::to_string(i)}, {"Label", 2, std::string(100, 'x')}}), 0);
     }
     ASSERT_EQ(quietCommit(session).code, 0);
     delete session;
 
     // Overwrites the root page of table Other (a page of its tree).
     const int pageSize = std::stoi(queryFile("damaged.db", "PRAGMA page_size")[0][0]);
-    const int root = std::stoi(queryFile("damaged.db", "select rootpage from sqlite_master where name = 'Other'")[0][0]);
+    const int root =
+        std::stoi(queryFile("damaged.db", "select rootpage from sqlite_master where name = 'Other'")[0][0]);
     {
         std::fstream file("damaged.db", std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(root - 1) * pageSize);

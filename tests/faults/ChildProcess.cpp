@@ -11,8 +11,7 @@ std::string helperProgramPath(const std::string& name) {
 std::string faultChildPath() { return helperProgramPath("fault_child"); }
 
 HelperProcess::HelperProcess(const std::vector<std::string>& args, const std::string& cwd,
-                             const std::vector<std::pair<std::string, std::string>>& env,
-                             bool notifyPipe)
+                             const std::vector<std::pair<std::string, std::string>>& env, bool notifyPipe)
     : HelperProcess(faultChildPath(), args, cwd, cwd + "/child.err", env, notifyPipe) {}
 
 void copyFiles(const std::string& from, const std::string& to) {
@@ -20,8 +19,7 @@ void copyFiles(const std::string& from, const std::string& to) {
     fs::create_directories(to);
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
         if (entry.is_regular_file()) {
-            fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(),
-                          fs::copy_options::overwrite_existing);
+            fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(), fs::copy_options::overwrite_existing);
         }
     }
 }

@@ -33,13 +33,11 @@ public:
     // thrown away and its standard error kept in cwd/child.err. With
     // notifyPipe, the child's descriptor 3 is a pipe that waitForNotice() reads.
     HelperProcess(const std::vector<std::string>& args, const std::string& cwd,
-                  const std::vector<std::pair<std::string, std::string>>& env = {},
-                  bool notifyPipe = false);
+                  const std::vector<std::pair<std::string, std::string>>& env = {}, bool notifyPipe = false);
     // Starts program with args in cwd, its standard error kept in errPath;
     // otherwise as above.
-    HelperProcess(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& cwd, const std::string& errPath,
-                  const std::vector<std::pair<std::string, std::string>>& env = {},
+    HelperProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                  const std::string& errPath, const std::vector<std::pair<std::string, std::string>>& env = {},
                   bool notifyPipe = false);
     // Kills and reaps a child still running.
     ~HelperProcess();

@@ -41,8 +41,8 @@ void queueFollowUp(VNLSession* session, int batch) {
     InstanceDataManager data(session, 0);
     for (int seq = 0; seq < kFollowUpRows; ++seq) {
         data.addITableData(vnl::test::makeRow("Crash", {{"Batch", 1, std::to_string(batch)},
-                                           {"Seq", 1, std::to_string(seq)},
-                                           {"Label", 2, "follow-up"}}),
+                                                        {"Seq", 1, std::to_string(seq)},
+                                                        {"Label", 2, "follow-up"}}),
                            0);
     }
 }
@@ -72,14 +72,14 @@ TEST(CrashDuringCommit, KilledCommitLeavesAllOrNoneOfTheBatch) {
         ASSERT_FALSE(exit.killed);
         ASSERT_EQ(exit.code, 0);
     }
-    const auto commitTime = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - started);
+    const auto commitTime =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     expected[1] = kBatchRows;
 
     // The kill times come from a seed printed here; VNL_CRASH_SEED repeats a run.
     const char* given = std::getenv("VNL_CRASH_SEED");
-    const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
-                                           : std::random_device{}();
+    const unsigned seed =
+        given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
     std::printf("crash test seed %u (set VNL_CRASH_SEED=%u to repeat it)\n", seed, seed);
     RecordProperty("seed", std::to_string(seed));
     SCOPED_TRACE("VNL_CRASH_SEED=" + std::to_string(seed));
@@ -94,8 +94,8 @@ TEST(CrashDuringCommit, KilledCommitLeavesAllOrNoneOfTheBatch) {
         const long delayUs = std::uniform_int_distribution<long>(0, windowUs)(random);
         SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delayUs) + " us");
         {
-            HelperProcess child({"commit-rows", file, std::to_string(batch), std::to_string(kBatchRows)},
-                                dir, {}, true);
+            HelperProcess child({"commit-rows", file, std::to_string(batch), std::to_string(kBatchRows)}, dir, {},
+                                true);
             ASSERT_TRUE(child.waitForNotice(std::chrono::minutes(2)));
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
             child.kill();

@@ -33,9 +33,8 @@ ResultMsg createTable(VNLSession* session, const std::string& table,
 void queueRows(VNLSession* session, int first, int count) {
     InstanceDataManager data(session, 0);
     for (int seq = first; seq < first + count; ++seq) {
-        data.addITableData(test::makeRow("Rows", {{"Seq", 1, std::to_string(seq)},
-                                          {"Label", 2, "label " + std::to_string(seq)}}),
-                           0);
+        data.addITableData(
+            test::makeRow("Rows", {{"Seq", 1, std::to_string(seq)}, {"Label", 2, "label " + std::to_string(seq)}}), 0);
     }
 }
 

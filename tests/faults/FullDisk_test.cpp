@@ -114,10 +114,8 @@ public:
         ASSERT_NE(filler, nullptr);
         std::setvbuf(filler, nullptr, _IONBF, 0);
         const std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-        }
-        while (std::fwrite("f", 1, 1, filler) == 1) {
-        }
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {}
+        while (std::fwrite("f", 1, 1, filler) == 1) {}
         std::fclose(filler);
     }
     void makeRoom() { std::filesystem::remove(path("filler")); }

@@ -208,7 +208,8 @@ TEST_F(InterruptedSchemaChange, UpgradeKilledAtEveryStepKeepsTheOldVersionAndFin
         if (version != 1 && version != 2) found += "version " + std::to_string(version) + "; ";
         HelperProcess again(args, absolute("run"));
         const ChildExit rerun = again.wait();
-        if (rerun.killed || rerun.code != 0) found += "the upgrade run again ended with " + std::to_string(rerun.code) + "; ";
+        if (rerun.killed || rerun.code != 0)
+            found += "the upgrade run again ended with " + std::to_string(rerun.code) + "; ";
         if (vnl::test::fileContents("run/plant.db") != upgraded) {
             found += "run again, the upgrade left " + describe(schemaOf("run/plant.db")) + "; ";
         }

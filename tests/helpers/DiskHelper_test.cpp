@@ -17,10 +17,10 @@
 namespace {
 
 using VarnelSpace::DiskHelper;
+using VarnelSpace::ResultMsg;
 using vnl::test::printedBy;
 using vnl::test::windowsForm;
 using vnl::test::writeBytes;
-using VarnelSpace::ResultMsg;
 namespace fs = std::filesystem;
 
 // Free kilobytes of the system's root, asked of the system directly.
@@ -154,12 +154,8 @@ TEST(DiskHelper, PathTypeByText) {
         int code;
         const char* message;
     } cases[] = {
-        {"C:\\a\\b.txt", 1, "file"},
-        {"C:/a/b.txt", 1, "file"},
-        {"C:\\a\\b", 0, "folder"},
-        {"C:\\a.b\\c", 0, "folder"},
-        {"a\\b.txt", -1, "路径格式错误"},
-        {"C:\\a:b", -1, "路径格式错误"},
+        {"C:\\a\\b.txt", 1, "file"}, {"C:/a/b.txt", 1, "file"},        {"C:\\a\\b", 0, "folder"},
+        {"C:\\a.b\\c", 0, "folder"}, {"a\\b.txt", -1, "路径格式错误"}, {"C:\\a:b", -1, "路径格式错误"},
     };
     for (const auto& c : cases) {
         std::string lines;

@@ -21,9 +21,7 @@ using vnl::test::localTime;
 using vnl::test::windowsForm;
 namespace fs = std::filesystem;
 
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,12 +99,8 @@ TEST(FileHelper, IsFileExistsForFilesAndFolders) {
 
 TEST(FileHelper, FileNameFromFullPath) {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:/a/b.txt", "b.txt"},
-        {"C:\\a\\", "a"},
-        {"C:\\a\\\\b.txt", "b.txt"},
-        {"b.txt", "b.txt"},
-        {"", ""},
-        {"\\\\", ""},
+        {"C:/a/b.txt", "b.txt"}, {"C:\\a\\", "a"}, {"C:\\a\\\\b.txt", "b.txt"},
+        {"b.txt", "b.txt"},      {"", ""},         {"\\\\", ""},
     };
     for (const auto& [path, name] : cases) EXPECT_EQ(FileHelper::fileNameFromFullPath(path), name) << path;
 }

@@ -71,15 +71,10 @@ TEST(FolderHelper, FolderExists) {
     writeBytes("file", 1);
     const std::string dirWindows = windowsForm(vnl::test::testDirectory() + "/dir");
     const std::pair<std::string, bool> cases[] = {
-        {"C:\\", true},
-        {"C:", false},
-        {"dir", true},
-        {"dir\\", true},
-        {dirWindows, true},
-        {dirWindows + "\\", true},
+        {"C:\\", true},   {"C:", false},      {"dir", true},
+        {"dir\\", true},  {dirWindows, true}, {dirWindows + "\\", true},
         {" dir ", false},  // passes the length test, looked up as handed in
-        {"file", false},
-        {"missing", false},
+        {"file", false},  {"missing", false},
     };
     for (const auto& [path, exists] : cases) EXPECT_EQ(FolderHelper::FolderExists(path), exists) << '"' << path << '"';
 }
@@ -163,11 +158,7 @@ TEST(FolderHelper, NormalizeFolderText) {
 
 TEST(FolderHelper, FolderOfAFilePath) {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\a\\b.txt", "C:\\a\\"},
-        {"C:/a/b.txt", "C:\\a\\"},
-        {"b.txt", ""},
-        {"", ""},
-        {"\\\\", ""},
+        {"C:\\a\\b.txt", "C:\\a\\"}, {"C:/a/b.txt", "C:\\a\\"}, {"b.txt", ""}, {"", ""}, {"\\\\", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(FolderHelper::folderPathFromFileFullPathStr(in), out) << in;
 }

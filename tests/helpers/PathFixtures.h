@@ -24,7 +24,7 @@ inline std::string windowsForm(std::string path) {
 
 // Seconds since the epoch of a local date and time.
 inline std::time_t localTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm {};
+    std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;

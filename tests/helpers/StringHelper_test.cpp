@@ -77,9 +77,10 @@ TEST(StringHelper, DoubleToTextUsesFifteenSignificantDigits) {
         const char* expected;
     };
     const Case cases[] = {
-        {0.1, "0.1"},         {1.0 / 3.0, "0.333333333333333"}, {3.0, "3"},
-        {1e20, "1e+20"},      {-2.5, "-2.5"},                   {123456789012345678.0, "1.23456789012346e+17"},
-        {1e-7, "1e-07"},      {0.0, "0"},
+        {0.1, "0.1"},    {1.0 / 3.0, "0.333333333333333"},
+        {3.0, "3"},      {1e20, "1e+20"},
+        {-2.5, "-2.5"},  {123456789012345678.0, "1.23456789012346e+17"},
+        {1e-7, "1e-07"}, {0.0, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(StringHelper::doubleTostring(c.value), c.expected);
 }
@@ -102,10 +103,26 @@ TEST(StringHelper, NumberTextsAreThoseOfPrintf) {
         std::snprintf(expected, sizeof expected, "%d", value);
         EXPECT_EQ(StringHelper::int2String(value), expected);
     }
-    const double special[] = {0.0, -0.0, 1.0, -1.0, 0.1, 2.5, 1e15, 1e16, 123456789012345.6, 1e-5, 1e-4, 1e21,
-                              1.0 / 3, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                              std::nan(""), -std::nan("")};
+    const double special[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              0.1,
+                              2.5,
+                              1e15,
+                              1e16,
+                              123456789012345.6,
+                              1e-5,
+                              1e-4,
+                              1e21,
+                              1.0 / 3,
+                              5e-324,
+                              2.2250738585072014e-308,
+                              1.7976931348623157e308,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::nan(""),
+                              -std::nan("")};
     for (double value : special) {
         EXPECT_EQ(StringHelper::doubleTostring(value), printfText(value));
     }
@@ -142,9 +159,8 @@ TEST(StringHelper, TextToDoubleFollowsAtof) {
         double expected;
     };
     const Case cases[] = {
-        {"", 0},        {"abc", 0},         {" 1.5e3x", 1500}, {"-0.25", -0.25},
-        {"+.5", 0.5},   {"--5", 0},         {"0x1p3", 8},      {"0xg", 0},      {"0x-1", 0},
-        {"12,5", 12},
+        {"", 0},    {"abc", 0},   {" 1.5e3x", 1500}, {"-0.25", -0.25}, {"+.5", 0.5},
+        {"--5", 0}, {"0x1p3", 8}, {"0xg", 0},        {"0x-1", 0},      {"12,5", 12},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(StringHelper::stringTodouble(c.text), c.expected) << c.text;
     EXPECT_EQ(StringHelper::stringTodouble("1e999"), HUGE_VAL);
@@ -158,9 +174,8 @@ TEST(StringHelper, ReplaceNeverSearchesInsertedText) {
         const char* expected;
     };
     const Case cases[] = {
-        {"aa", "a", "aa", "aaaa"}, {"abc", "", "x", "abc"},  {"a.b.c", ".", "", "abc"},
-        {"xyz", "q", "r", "xyz"},  {"abab", "ab", "b", "bb"}, {"", "a", "b", ""},
-        {"it's", "'", "''", "it''s"},
+        {"aa", "a", "aa", "aaaa"}, {"abc", "", "x", "abc"}, {"a.b.c", ".", "", "abc"},    {"xyz", "q", "r", "xyz"},
+        {"abab", "ab", "b", "bb"}, {"", "a", "b", ""},      {"it's", "'", "''", "it''s"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -242,8 +257,14 @@ TEST(StringHelper, CaseChangesAsciiLettersOnly) {
 
 TEST(StringHelper, CaseKeepsGbkCharactersWhoseSecondByteIsALetter) {
     // 0x8161 and 0x8141 are two different characters.
-    EXPECT_EQ(StringHelper::strToUpper("\x81\x61" "a"), "\x81\x61" "A");
-    EXPECT_EQ(StringHelper::strToLower("\x81\x41" "A"), "\x81\x41" "a");
+    EXPECT_EQ(StringHelper::strToUpper("\x81\x61"
+                                       "a"),
+              "\x81\x61"
+              "A");
+    EXPECT_EQ(StringHelper::strToLower("\x81\x41"
+                                       "A"),
+              "\x81\x41"
+              "a");
     EXPECT_EQ(StringHelper::strToUpper("乤x丄"), "乤X丄");
 }
 
@@ -271,17 +292,23 @@ TEST(StringHelper, UnconvertibleBytesAreShownNotDropped) {
         const char* expected;
     };
     const Case gbkCases[] = {
-        {"a\x81", "a?"},                 // cut-off lead byte at the end
-        {"\xff" "b", "?b"},              // never a GBK byte
-        {"\x81\x20x", "? x"},            // lead byte without a valid second byte
+        {"a\x81", "a?"},  // cut-off lead byte at the end
+        {"\xff"
+         "b",
+         "?b"},                // never a GBK byte
+        {"\x81\x20x", "? x"},  // lead byte without a valid second byte
         {"数\xff据", "\xe6\x95\xb0?\xe6\x8d\xae"},
     };
     for (const Case& c : gbkCases) EXPECT_EQ(StringHelper::GBKToUTF8(c.text), c.expected) << c.expected;
 
     const Case utf8Cases[] = {
-        {"\xe5\x85" "A", "??A"},                 // cut-off sequence
-        {"x\xc0\xafy", "x??y"},                  // overlong form
-        {"\xf0\x9f\x98\x80" "!", "?!"},          // a character GBK does not have
+        {"\xe5\x85"
+         "A",
+         "??A"},                 // cut-off sequence
+        {"x\xc0\xafy", "x??y"},  // overlong form
+        {"\xf0\x9f\x98\x80"
+         "!",
+         "?!"},  // a character GBK does not have
         {"\xe6\x95\xb0\xff\xe6\x8d\xae", "数?据"},
     };
     for (const Case& c : utf8Cases) EXPECT_EQ(StringHelper::UTF8ToGBK(c.text), c.expected) << c.expected;
@@ -355,8 +382,7 @@ TEST(StringHelper, HexDecodingReadsPiecesOfTwo) {
 
 namespace {
 
-vnl::platform::LocalTime localTime(int year, int month, int day, int hour, int minute, int second,
-                                   int millisecond) {
+vnl::platform::LocalTime localTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     vnl::platform::LocalTime t;
     t.year = year;
     t.month = month;
@@ -377,10 +403,17 @@ TEST(StringHelper, TimeStampModes) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "2024-03-01 09:05:02"}, {1, "20240301090502"},  {2, "2024-03-01-09-05-02"},
-        {3, "20240301"},            {4, "240301090502"},    {5, "0301090502"},
-        {6, "5248"},                {7, "2024-03-01 09:05:02.48"},
-        {8, "2024-03-01 09:05:02"}, {9, "2024-03-01 09:05:02"}, {-1, "2024-03-01 09:05:02"},
+        {0, "2024-03-01 09:05:02"},
+        {1, "20240301090502"},
+        {2, "2024-03-01-09-05-02"},
+        {3, "20240301"},
+        {4, "240301090502"},
+        {5, "0301090502"},
+        {6, "5248"},
+        {7, "2024-03-01 09:05:02.48"},
+        {8, "2024-03-01 09:05:02"},
+        {9, "2024-03-01 09:05:02"},
+        {-1, "2024-03-01 09:05:02"},
     };
     for (const Case& c : cases) EXPECT_EQ(vnl::helpers::timeStampText(c.mode, t), c.expected) << c.mode;
 
@@ -395,9 +428,9 @@ TEST(StringHelper, CurrentTimeHasTheShapeOfEachMode) {
         std::string pattern;
     };
     const Case cases[] = {
-        {0, base},           {1, R"(\d{14})"},      {2, R"(\d{4}(-\d{2}){5})"},
-        {3, R"(\d{8})"},     {4, R"(\d{12})"},      {5, R"(\d{10})"},
-        {6, R"(\d{3,7})"},   {7, std::string(base) + R"(\.\d{1,3})"}, {9, base},
+        {0, base},        {1, R"(\d{14})"}, {2, R"(\d{4}(-\d{2}){5})"}, {3, R"(\d{8})"},
+        {4, R"(\d{12})"}, {5, R"(\d{10})"}, {6, R"(\d{3,7})"},          {7, std::string(base) + R"(\.\d{1,3})"},
+        {9, base},
     };
     for (const Case& c : cases) {
         const std::string text = StringHelper::currTimeStr(c.mode);

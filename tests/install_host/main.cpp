@@ -31,7 +31,6 @@ int main() {
     session->addSqlStr("CREATE TABLE T(a integer);insert into T(a) values(7);");
     ResultMsg committed = session->commit();
     delete session;
-    std::printf("install host: commit code %d, guid length %zu\n", committed.code,
-                StringHelper::createGUID().size());
+    std::printf("install host: commit code %d, guid length %zu\n", committed.code, StringHelper::createGUID().size());
     return committed.code == 0 ? 0 : 1;
 }

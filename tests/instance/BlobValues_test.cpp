@@ -26,14 +26,12 @@ protected:
     }
 
     // Queues one row of Blobby_1; the caller commits.
-    void queueRow() {
-        manager->addITableData(vnl::test::makeRow("Blobby_1", {{"label", 2, "r"}}), 0);
-    }
+    void queueRow() { manager->addITableData(vnl::test::makeRow("Blobby_1", {{"label", 2, "r"}}), 0); }
 
     // Writes values into row rowId and reads them back; returns the read array.
     std::vector<double> roundTrip(std::vector<double> values, int rowId) {
-        ResultMsg written = manager->updateIBlobTableData("Blobby_1", "data", values.data(),
-                                                          static_cast<int>(values.size()), rowId);
+        ResultMsg written =
+            manager->updateIBlobTableData("Blobby_1", "data", values.data(), static_cast<int>(values.size()), rowId);
         EXPECT_EQ(written.code, 0) << written.message;
         EXPECT_EQ(written.message, "");
         double* read = nullptr;
@@ -143,8 +141,9 @@ TEST(BlobValuesLog, EveryPathWritesItsLines) {
     VNLSession* session = nullptr;
     ASSERT_EQ(service.createSession("b.db", session).code, 0);
     std::unique_ptr<VNLSession> owned(session);
-    vnl::test::execFile("b.db", "create table B(ID INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB);"
-                                "insert into B(data) values(NULL);");
+    vnl::test::execFile("b.db",
+                        "create table B(ID INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB);"
+                        "insert into B(data) values(NULL);");
     InstanceDataManager manager(session, 0);
     InstanceDataManager detached(nullptr, 0);
     double values[] = {1.0};

@@ -48,10 +48,10 @@ TEST(FileSchema, GivesEveryTableInTheOrderMadeWithItsColumnsAsDeclared) {
     ASSERT_EQ(tables.front().name, "kept");
     tables.pop_front();
     // SQLite's own sqlite_sequence is a table of the file too; the view is not.
-    EXPECT_EQ(described(tables), (std::vector<std::string>{
-                                     "Pump 0 ID [INTEGER] key", "Pump 1 Name [varchar(64)]", "Pump 2 Untyped []",
-                                     "Pump 3 Head [real(256,3)]", "sqlite_sequence 0 name []",
-                                     "sqlite_sequence 1 seq []", u8"泵 0 ID [INTEGER] key", u8"泵 1 Curve [BLOB]"}));
+    EXPECT_EQ(described(tables),
+              (std::vector<std::string>{"Pump 0 ID [INTEGER] key", "Pump 1 Name [varchar(64)]", "Pump 2 Untyped []",
+                                        "Pump 3 Head [real(256,3)]", "sqlite_sequence 0 name []",
+                                        "sqlite_sequence 1 seq []", u8"泵 0 ID [INTEGER] key", u8"泵 1 Curve [BLOB]"}));
 }
 
 TEST(FileSchema, WithoutASessionNothingIsRead) {

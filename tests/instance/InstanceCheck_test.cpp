@@ -86,13 +86,16 @@ TEST_F(InstanceCheckTest, DifferencesAreListedByKind) {
         {"a table missing", "drop table Old_1;", {"1 Old_1. /"}},
         {"a leftover table", "create table Valve_2(ID integer primary key, size real);", {"4 Valve_2. /"}},
         {"a leftover column", "alter table Pump_1 add column speed integer(3);", {"5 Pump_1.speed /integer(3)"}},
-        {"a renamed column", "alter table Pump_1 rename column label to title;",
+        {"a renamed column",
+         "alter table Pump_1 rename column label to title;",
          {"2 Pump_1.label varchar(256)/", "5 Pump_1.title /varchar(256)"}},
-        {"another declared type", "drop table Old_1; create table Old_1(ID INTEGER PRIMARY KEY AUTOINCREMENT, x text);",
+        {"another declared type",
+         "drop table Old_1; create table Old_1(ID INTEGER PRIMARY KEY AUTOINCREMENT, x text);",
          {"3 Old_1.x integer(3)/TEXT"}},
         {"SQLite's own tables", "create index i on Pump_1(flow); analyze;", {}},
         {"a second information row",
-         "insert into T_I_EntityModelInstanceInfo(name, version) select name, version from T_I_EntityModelInstanceInfo;",
+         "insert into T_I_EntityModelInstanceInfo(name, version) select name, version from "
+         "T_I_EntityModelInstanceInfo;",
          {"6 T_I_EntityModelInstanceInfo. 1/2"}},
     };
     int n = 0;

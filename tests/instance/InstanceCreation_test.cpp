@@ -96,13 +96,18 @@ TEST_F(InstanceCreationTest, BuildsEveryTableAndTheInformationRow) {
     expected.insert(expected.begin(), "ID");
     EXPECT_EQ(columnNames("plant.db", "Pump_1"), expected);
     EXPECT_EQ(queryFile("plant.db", "select name, type from pragma_table_info('Pump_1') order by name"),
-              (Rows{{"ID", "INTEGER"}, {"cnt", "integer(3)"}, {"curveA", "BLOB"}, {"curveB", "BLOB"},
-                    {"data", "BLOB"}, {"flow", "real(256,3)"}, {"label", "varchar(256)"}}));
+              (Rows{{"ID", "INTEGER"},
+                    {"cnt", "integer(3)"},
+                    {"curveA", "BLOB"},
+                    {"curveB", "BLOB"},
+                    {"data", "BLOB"},
+                    {"flow", "real(256,3)"},
+                    {"label", "varchar(256)"}}));
     EXPECT_EQ(columnNames("plant.db", "Valve_1"), (std::vector<std::string>{"ID", "isOpen"}));
 
     // The check code handed in is never written.
-    EXPECT_EQ(infoRows("plant.db"), (Rows{{"1", "Plant", "1", "待确定加密方案", "t", "d", "1",
-                                          "plant.db", "guid", "3.1"}}));
+    EXPECT_EQ(infoRows("plant.db"),
+              (Rows{{"1", "Plant", "1", "待确定加密方案", "t", "d", "1", "plant.db", "guid", "3.1"}}));
     EXPECT_EQ(creator.instanceInfo.Name, "new entity model");
 
     IEntityModel read;
@@ -234,8 +239,8 @@ TEST_F(InstanceCreationTest, RewriteReplacesRowOneAndLeavesTheManagerRecord) {
     changed.MProjectGUID = "g2";
     ResultMsg result = instance.updateEntityModelInstanceInfo(changed);
     EXPECT_EQ(result.code, 0) << result.message;
-    EXPECT_EQ(infoRows("plant.db"), (Rows{{"1", "O'Plant", "7", "待确定加密方案", "t", "d", "0",
-                                          "moved.db", "g2", "3.1"}}));
+    EXPECT_EQ(infoRows("plant.db"),
+              (Rows{{"1", "O'Plant", "7", "待确定加密方案", "t", "d", "0", "moved.db", "g2", "3.1"}}));
     EXPECT_EQ(instance.instanceInfo.Version, 0);
 }
 

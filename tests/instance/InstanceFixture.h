@@ -36,15 +36,13 @@ protected:
 
     // A table owned by the model version row modelId, added in addVersion
     // (also its Version); returns its id.
-    int addTable(int modelId, const std::string& name, const std::string& innerName,
-                 int addVersion) {
+    int addTable(int modelId, const std::string& name, const std::string& innerName, int addVersion) {
         return CatalogueBuilder::addTable(modelId, name, innerName, addVersion, addVersion);
     }
 
     // Creates an instance file of the model version; the session on it is
     // kept by the fixture and returned (null when the creation handed none out).
-    VarnelSpace::VNLSession* createInstance(const std::string& name, int version,
-                                            const std::string& path,
+    VarnelSpace::VNLSession* createInstance(const std::string& name, int version, const std::string& path,
                                             VarnelSpace::ResultMsg* result = nullptr) {
         VarnelSpace::InstanceDataManager creator(catalogue, 0);
         VarnelSpace::IEntityModel info;
@@ -88,8 +86,7 @@ protected:
 
     // Makes session a new instance file of the model version at path and
     // manager a manager on it with cacheMode; a fatal failure when no file is made.
-    void useNewInstance(const std::string& name, int version, const std::string& path,
-                        int cacheMode) {
+    void useNewInstance(const std::string& name, int version, const std::string& path, int cacheMode) {
         session = createInstance(name, version, path);
         ASSERT_NE(session, nullptr);
         manager = std::make_unique<VarnelSpace::InstanceDataManager>(session, cacheMode);

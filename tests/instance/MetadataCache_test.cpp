@@ -277,9 +277,9 @@ TEST_F(MetadataCacheTest, NamesOutsideAsciiRoundTripThroughTheCache) {
     addColumn(tableId, "列三", "列三", 3, 2);
     ResultMsg upgraded = vnl::test::quietly([&] { return manager->upgradeVersion(2); });
     EXPECT_EQ(upgraded.code, 0) << StringHelper::GBKToUTF8(upgraded.message);
-    EXPECT_EQ(vnl::test::queryFile("names.db", "select group_concat(name, ',') from pragma_table_info('" +
-                                                   tableInner + "')"),
-              (vnl::test::Rows{{u8"ID,列一,列二,列三"}}));
+    EXPECT_EQ(
+        vnl::test::queryFile("names.db", "select group_concat(name, ',') from pragma_table_info('" + tableInner + "')"),
+        (vnl::test::Rows{{u8"ID,列一,列二,列三"}}));
     std::string third;
     manager->getMNormalColInnerNameByName(tableInner, "列三", third);
     EXPECT_EQ(third, u8"列三");

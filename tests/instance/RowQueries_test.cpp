@@ -46,8 +46,8 @@ protected:
     }
 
     // Runs the table form with standard output captured.
-    ResultMsg queryTable(const std::string& table, std::list<IQueryCondition> conditions,
-                         std::list<ITableData>& rows, IOrderClause* order, std::string* printed = nullptr) {
+    ResultMsg queryTable(const std::string& table, std::list<IQueryCondition> conditions, std::list<ITableData>& rows,
+                         IOrderClause* order, std::string* printed = nullptr) {
         return quietly([&] { return manager->getITableData(table, conditions, rows, order); }, printed);
     }
 
@@ -217,8 +217,7 @@ TEST_F(RowQueriesTest, AFailureAfterSomeRowsIsReported) {
     // it stay, and the failure is the result rather than a short success.
     std::list<ITableData> rows;
     ResultMsg result = manager->getITableData(
-        "T_X", {columnOfKind("case when ID = 2 then abs(-9223372036854775807 - 1) else ID end", 1)}, {},
-        rows, nullptr);
+        "T_X", {columnOfKind("case when ID = 2 then abs(-9223372036854775807 - 1) else ID end", 1)}, {}, rows, nullptr);
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.message, "integer overflow");
     ASSERT_EQ(rows.size(), 1u);
@@ -347,18 +346,21 @@ TEST_F(RowQueriesTest, TheRowReaderHandsOutWhatGetITableDataReturns) {
         std::string printed = "unset";
         if (c.columns.empty()) {
             ASSERT_EQ(queryTable(c.table, c.conditions, listed, c.order).code, 0);
-            streamed = quietly([&] {
-                return stream([&](auto onRow) {
-                    return manager->forEachITableData(c.table, c.conditions, c.order, onRow);
-                });
-            }, &printed);
+            streamed = quietly(
+                [&] {
+                    return stream(
+                        [&](auto onRow) { return manager->forEachITableData(c.table, c.conditions, c.order, onRow); });
+                },
+                &printed);
         } else {
             ASSERT_EQ(manager->getITableData(c.table, c.columns, c.conditions, listed, c.order).code, 0);
-            streamed = quietly([&] {
-                return stream([&](auto onRow) {
-                    return manager->forEachITableData(c.table, c.columns, c.conditions, c.order, onRow);
-                });
-            }, &printed);
+            streamed = quietly(
+                [&] {
+                    return stream([&](auto onRow) {
+                        return manager->forEachITableData(c.table, c.columns, c.conditions, c.order, onRow);
+                    });
+                },
+                &printed);
         }
         EXPECT_EQ(printed, "");
         EXPECT_EQ(streamed.result.code, 0) << streamed.result.message;
@@ -370,9 +372,8 @@ TEST_F(RowQueriesTest, TheRowReaderHandsOutWhatGetITableDataReturns) {
 TEST_F(RowQueriesTest, TheRowReaderStopsWhenTold) {
     fillX();
     IOrderClause byId{"asc", "id"};
-    Streamed streamed = stream([&](auto onRow) {
-        return manager->forEachITableData("T_X", {columnOfKind("id", 1)}, {}, &byId, onRow);
-    }, 2);
+    Streamed streamed = stream(
+        [&](auto onRow) { return manager->forEachITableData("T_X", {columnOfKind("id", 1)}, {}, &byId, onRow); }, 2);
     EXPECT_EQ(streamed.result.code, 0);
     EXPECT_EQ(streamed.result.message, "");
     ASSERT_EQ(streamed.rows.size(), 2u);
@@ -385,8 +386,8 @@ TEST_F(RowQueriesTest, TheRowReaderReportsAFailureAfterSomeRows) {
     fillX();
     Streamed streamed = stream([&](auto onRow) {
         return manager->forEachITableData(
-            "T_X", {columnOfKind("case when ID = 2 then abs(-9223372036854775807 - 1) else ID end", 1)}, {},
-            nullptr, onRow);
+            "T_X", {columnOfKind("case when ID = 2 then abs(-9223372036854775807 - 1) else ID end", 1)}, {}, nullptr,
+            onRow);
     });
     EXPECT_EQ(streamed.result.code, 1);
     EXPECT_EQ(streamed.result.message, "integer overflow");
@@ -405,20 +406,18 @@ TEST_F(RowQueriesTest, TheRowReaderRefusesBlobColumnsAndWhatGetITableDataRefuses
         std::string messageHas;
     };
     const std::vector<Case> cases = {
-        {"blob, table form",
-         [&](auto& onRow) { return manager->forEachITableData("Blobby_1", {}, nullptr, onRow); }, 1, "data"},
+        {"blob, table form", [&](auto& onRow) { return manager->forEachITableData("Blobby_1", {}, nullptr, onRow); }, 1,
+         "data"},
         {"blob, column form",
          [&](auto& onRow) {
              return manager->forEachITableData("Blobby_1", {columnOfKind("data", 6)}, {}, nullptr, onRow);
          },
          1, "getIBlobTableData"},
-        {"not in the cache",
-         [&](auto& onRow) { return manager->forEachITableData("t_x", {}, nullptr, onRow); }, 1,
+        {"not in the cache", [&](auto& onRow) { return manager->forEachITableData("t_x", {}, nullptr, onRow); }, 1,
          "元数据缓冲池未找到指定Table：t_x"},
-        {"81 columns",
-         [&](auto& onRow) { return manager->forEachITableData("T_X", tooWide, {}, nullptr, onRow); }, 1, "80"},
-        {"no session",
-         [&](auto& onRow) { return detached.forEachITableData("T_X", {}, nullptr, onRow); }, 0,
+        {"81 columns", [&](auto& onRow) { return manager->forEachITableData("T_X", tooWide, {}, nullptr, onRow); }, 1,
+         "80"},
+        {"no session", [&](auto& onRow) { return detached.forEachITableData("T_X", {}, nullptr, onRow); }, 0,
          "_pSession = NULL !"},
         {"failing query",
          [&](auto& onRow) {

@@ -78,8 +78,7 @@ TEST_F(RowWritesTest, TextIsStoredAsUtf8AndComesBackUnconverted) {
     manager->addITableData(row, 0);
     ASSERT_EQ(commitQuietly().code, 0);
     EXPECT_EQ(queryFile("rows.db", "select Name, hex(Name) from T_X"),
-              (Rows{{"\xe6\x95\xb0\xe6\x8d\xae\xe6\xa8\xa1\xe5\x9e\x8b 'q'",
-                     "E695B0E68DAEE6A8A1E59E8B20277127"}}));
+              (Rows{{"\xe6\x95\xb0\xe6\x8d\xae\xe6\xa8\xa1\xe5\x9e\x8b 'q'", "E695B0E68DAEE6A8A1E59E8B20277127"}}));
 }
 
 TEST_F(RowWritesTest, NumericValuesNeverAddSqlOfTheirOwn) {
@@ -148,8 +147,7 @@ TEST_F(RowWritesTest, UpdateAndDeleteStatements) {
     manager->updateITableData(update, {condition("Version", "=", "2", " and "), condition("Name", "=", "'b'", "")});
     EXPECT_EQ(session->pendingSql(), "UPDATE  T_X  SET Name='c''d',Version= null   where Version=2 and Name='b';");
     ASSERT_EQ(commitQuietly().code, 0);
-    EXPECT_EQ(queryFile("rows.db", "select Name, Version from T_X order by ID"),
-              (Rows{{"a", "1"}, {"c'd", "NULL"}}));
+    EXPECT_EQ(queryFile("rows.db", "select Name, Version from T_X order by ID"), (Rows{{"a", "1"}, {"c'd", "NULL"}}));
 
     manager->deleteITableDataById("T_X", 1);
     EXPECT_EQ(session->pendingSql(), "delete from T_X where ID = 1;");
@@ -174,14 +172,9 @@ TEST_F(RowWritesTest, UpdateTestsNumbersWithoutAnySurroundingWhiteSpace) {
         Rows stored;  // typeof(Raw), Raw
     };
     const std::vector<Case> cases = {
-        {1, "\t5", {{"integer", "5"}}},
-        {1, "5\n", {{"integer", "5"}}},
-        {3, " \r\n2.5\t", {{"real", "2.5"}}},
-        {1, "\tnull\r\n", {{"null", "NULL"}}},
-        {3, "", {{"null", "NULL"}}},
-        {1, " \t\r\n", {{"null", "NULL"}}},
-        {1, "\t5 x", {{"text", "\t5 x"}}},
-        {3, "\v5", {{"text", "\v5"}}},
+        {1, "\t5", {{"integer", "5"}}},        {1, "5\n", {{"integer", "5"}}}, {3, " \r\n2.5\t", {{"real", "2.5"}}},
+        {1, "\tnull\r\n", {{"null", "NULL"}}}, {3, "", {{"null", "NULL"}}},    {1, " \t\r\n", {{"null", "NULL"}}},
+        {1, "\t5 x", {{"text", "\t5 x"}}},     {3, "\v5", {{"text", "\v5"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " value [" + c.value + "]");
@@ -208,7 +201,9 @@ TEST_F(RowWritesTest, BadStatementRollsBackTheWholeBatch) {
         const char* error;
     };
     const Case cases[] = {
-        {[&] { manager->addITableData(makeRow("T_X", {{"Nope", 1, "2"}}), 0); },
+        {[&] {
+             manager->addITableData(makeRow("T_X", {{"Nope", 1, "2"}}), 0);
+         },
          "table T_X has no column named Nope"},
         // A condition list whose last connector is left in place.
         {[&] { manager->deleteITableDataByCondition("T_X", {condition("ID", "=", "1", " and ")}); },
@@ -263,16 +258,15 @@ TEST_F(RowWritesTest, InsertWritesDebugLinesToTheDiagnosticLog) {
         if (entry.find("addITableData") != std::string::npos) insertEntries.push_back(entry);
     }
     EXPECT_EQ(insertEntries, (std::vector<std::string>{"[DEBUG] RUN: InstanceDataManager::addITableData()",
-                                                        "[DEBUG] RUN_END: InstanceDataManager::addITableData()"}));
+                                                       "[DEBUG] RUN_END: InstanceDataManager::addITableData()"}));
 }
 
 TEST(RowWritesNullSessionTest, NothingIsQueued) {
     InstanceDataManager manager(nullptr, 0);
     ITableData row = makeRow("T_X", {{"Version", 1, "1"}});
     for (const ResultMsg& result :
-         {manager.addITableData(row, 1), manager.updateITableData(row, {}),
-          manager.deleteITableDataById("T_X", 1), manager.deleteITableDataAll("T_X"),
-          manager.deleteITableDataByCondition("T_X", {})}) {
+         {manager.addITableData(row, 1), manager.updateITableData(row, {}), manager.deleteITableDataById("T_X", 1),
+          manager.deleteITableDataAll("T_X"), manager.deleteITableDataByCondition("T_X", {})}) {
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.message, "_pSession = NULL !");
     }

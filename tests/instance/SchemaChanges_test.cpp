@@ -24,8 +24,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(useFile("inst.db", 0));
         MTable table;
         table.innerName = "T_X";
-        const std::list<MNormalColumn> columns = {columnOfKind("a", 1), columnOfKind("b", 2),
-                                                  columnOfKind("c", 3), columnOfKind("d", 6)};
+        const std::list<MNormalColumn> columns = {columnOfKind("a", 1), columnOfKind("b", 2), columnOfKind("c", 3),
+                                                  columnOfKind("d", 6)};
         ASSERT_EQ(quietly([&] { return manager->addMTableInstance(table, columns); }).code, 0);
     }
 
@@ -43,8 +43,8 @@ TEST_F(SchemaChangesTest, ColumnInfoListsEveryColumnButId) {
     columns.pop_front();
     std::vector<std::tuple<int, std::string, int>> seen;
     for (const MNormalColumn& c : columns) seen.emplace_back(c.ID, c.innerName, c.DataType);
-    EXPECT_EQ(seen, (std::vector<std::tuple<int, std::string, int>>{
-                        {1, "a", 1}, {2, "b", 2}, {3, "c", 3}, {4, "d", -1}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::tuple<int, std::string, int>>{{1, "a", 1}, {2, "b", 2}, {3, "c", 3}, {4, "d", -1}}));
     EXPECT_TRUE(columns.front().Name.empty());
     EXPECT_EQ(columns.front().MaxLength, 256);
 
@@ -69,8 +69,7 @@ TEST_F(SchemaChangesTest, StatementsAndTheirEffects) {
          "alter table T_X add column g blob ;"},
         {"rename column", [&] { return manager->renameNormalColumnInstance("T_X", "a", "a2"); },
          "alter table T_X rename column a to a2;"},
-        {"rename table", [&] { return manager->renameTableInstance("T_X", "T_Y"); },
-         "alter table T_X rename to T_Y;"},
+        {"rename table", [&] { return manager->renameTableInstance("T_X", "T_Y"); }, "alter table T_X rename to T_Y;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,9 +78,14 @@ TEST_F(SchemaChangesTest, StatementsAndTheirEffects) {
         EXPECT_EQ(result.code, 0) << result.message;
         EXPECT_EQ(printed, c.statement + "\n");
     }
-    EXPECT_EQ(schemaOf("T_Y"), (Rows{{"ID", "INTEGER", "1"}, {"a2", "integer(3)", "0"}, {"b", "varchar(256)", "0"},
-                                     {"c", "real(256,3)", "0"}, {"d", "BLOB", "0"}, {"e", "varchar(40)", "0"},
-                                     {"f", "BLOB", "0"}, {"g", "BLOB", "0"}}));
+    EXPECT_EQ(schemaOf("T_Y"), (Rows{{"ID", "INTEGER", "1"},
+                                     {"a2", "integer(3)", "0"},
+                                     {"b", "varchar(256)", "0"},
+                                     {"c", "real(256,3)", "0"},
+                                     {"d", "BLOB", "0"},
+                                     {"e", "varchar(40)", "0"},
+                                     {"f", "BLOB", "0"},
+                                     {"g", "BLOB", "0"}}));
 
     std::string printed;
     EXPECT_EQ(quietly([&] { return manager->delTableInstance("T_Y"); }, &printed).code, 0);
@@ -115,8 +119,8 @@ TEST_F(SchemaChangesTest, DeletingAColumnKeepsIdsNumberingTypesAndRows) {
     ResultMsg result = quietly([&] { return manager->delNormalColumnInstance("T_X", "b"); });
     ASSERT_EQ(result.code, 0) << result.message;
 
-    EXPECT_EQ(schemaOf("T_X"), (Rows{{"ID", "INTEGER", "1"}, {"a", "integer(3)", "0"},
-                                     {"c", "real(256,3)", "0"}, {"d", "BLOB", "0"}}));
+    EXPECT_EQ(schemaOf("T_X"),
+              (Rows{{"ID", "INTEGER", "1"}, {"a", "integer(3)", "0"}, {"c", "real(256,3)", "0"}, {"d", "BLOB", "0"}}));
     EXPECT_EQ(queryFile("inst.db", "select ID, a, c from T_X"), (Rows{{"2", "2", "2.5"}}));
     EXPECT_TRUE(queryFile("inst.db", "select name from sqlite_master where name = 'temptemptemp'").empty());
     EXPECT_EQ(queryFile("inst.db", "select seq from sqlite_sequence where name = 'T_X'"), (Rows{{"3"}}));

@@ -42,7 +42,8 @@ MTable table(std::string innerName, std::string name = "") {
 TEST_F(TableBuilderTest, ExampleStatementCharacterForCharacter) {
     MNormalColumn c = columnOfKind("c", 3);
     ResultMsg result;
-    std::string sql = build(table("T_X"), {columnOfKind("a", 1), columnOfKind("b", 2), c, columnOfKind("d", 6)}, &result);
+    std::string sql =
+        build(table("T_X"), {columnOfKind("a", 1), columnOfKind("b", 2), c, columnOfKind("d", 6)}, &result);
     EXPECT_EQ(sql,
               "CREATE TABLE T_X( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, a integer(3),  "
               "b varchar(256),  c real(256,3),  d  BLOB );");
@@ -58,9 +59,14 @@ TEST_F(TableBuilderTest, KindTable) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {1, 99, 7, "k integer(7)"},      {2, 40, 7, "k varchar(40)"}, {3, 12, 4, "k real(12,4)"},
-        {4, 12, 4, "k"},                 {5, 12, 4, "k"},             {6, 12, 4, "k  BLOB "},
-        {-1, 12, 4, "k"},                {9, 12, 4, "k"},
+        {1, 99, 7, "k integer(7)"},
+        {2, 40, 7, "k varchar(40)"},
+        {3, 12, 4, "k real(12,4)"},
+        {4, 12, 4, "k"},
+        {5, 12, 4, "k"},
+        {6, 12, 4, "k  BLOB "},
+        {-1, 12, 4, "k"},
+        {9, 12, 4, "k"},
     };
     int n = 0;
     for (const Case& c : cases) {

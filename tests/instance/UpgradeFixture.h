@@ -100,8 +100,7 @@ protected:
         std::list<VarnelSpace::IUpgradeStep> steps;
         ASSERT_EQ(plan(target, steps).code, 0);
         std::list<VarnelSpace::IVersionChange> changes;
-        VarnelSpace::ResultMsg diffed =
-            metaData->diffVersions("Plant", manager->instanceInfo.Version, target, changes);
+        VarnelSpace::ResultMsg diffed = metaData->diffVersions("Plant", manager->instanceInfo.Version, target, changes);
         ASSERT_EQ(diffed.code, 0) << diffed.message;
         std::set<std::string> addedTables;
         std::set<std::pair<std::string, std::string>> addedColumns;

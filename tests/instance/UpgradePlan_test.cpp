@@ -104,8 +104,8 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
     const std::vector<Case> cases = {
         {"target not above the file", 1, nothing, nothing, 0, "目标版本号低于或等于当前版本，不必升级", ""},
         {"target the catalogue lacks", 9, nothing, nothing, 1, "", "获取目标版本的元数据失败！"},
-        {"table added later in the file", 2, [&] { manager->metaDataCache.tableList.front().addVersion = 5; }, reload, 1,
-         higher, ""},
+        {"table added later in the file", 2, [&] { manager->metaDataCache.tableList.front().addVersion = 5; }, reload,
+         1, higher, ""},
         {"column of an unknown table", 2, [&] { manager->metaDataCache.columnList.front().T_M_EntityTableID = 9999; },
          reload, 1, "元数据出错，出现未找到的表名称！", ""},
         {"a leftover that differs", 2, [] { execFile("plant.db", "create table Valve_2(ID integer primary key, x);"); },

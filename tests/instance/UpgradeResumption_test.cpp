@@ -65,14 +65,20 @@ TEST_F(UpgradeResumptionTest, LeftoversThatMatchAreAdoptedAndOthersRefused) {
         {"a new column", statements[1], {1, 4, 2, 5}, ""},
         {"every schema step", statements[0] + statements[1] + statements[2], {3, 4, 4, 5}, ""},
         {"the new table with another column type",
-         "CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real,  curve);", {},
+         "CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real,  curve);",
+         {},
          "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动"},
-        {"the new table without its key", "CREATE TABLE Valve_2( ID integer, size real(256,3),  curve);", {},
+        {"the new table without its key",
+         "CREATE TABLE Valve_2( ID integer, size real(256,3),  curve);",
+         {},
          "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动"},
         {"the new table under another letter case",
-         "CREATE TABLE valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real(256,3),  curve);", {},
+         "CREATE TABLE valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real(256,3),  curve);",
+         {},
          "实例文件中已有表 valve_2，与升级要建的表不同，升级未做任何改动"},
-        {"a new column with another type", "alter table Pump_1 add column speed integer;", {},
+        {"a new column with another type",
+         "alter table Pump_1 add column speed integer;",
+         {},
          "实例文件的表 Pump_1 中已有列 speed（声明类型 INTEGER），与升级要加的列（integer(3)）不同，升级未做任何改动"},
     };
     int n = 0;
@@ -180,7 +186,8 @@ TEST_F(UpgradeResumptionTest, EachStepIsReportedOnceItIsInTheFile) {
     auto onStep = [&](const IUpgradeStep& step, int index, int count) {
         bool inFile = false;
         if (step.kind == 1 || step.kind == 3) {
-            inFile = queryFile("steps.db", "select 1 from sqlite_master where name = '" + step.tableName + "'").size() == 1;
+            inFile =
+                queryFile("steps.db", "select 1 from sqlite_master where name = '" + step.tableName + "'").size() == 1;
         } else if (step.kind == 2 || step.kind == 4) {
             const std::vector<std::string> columns = columnNames("steps.db", step.tableName);
             inFile = std::find(columns.begin(), columns.end(), step.columnName) != columns.end();

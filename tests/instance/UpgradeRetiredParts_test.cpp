@@ -112,16 +112,15 @@ TEST_P(UpgradeRefusesRetiredPartsTest, ThePlanAndTheUpgradeRefuseWithTheFileUnch
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UpgradeRefusesRetiredPartsTest,
-    ::testing::Values(
-        RetiredCase{"ColumnRetiredAndAddedAgainUnderItsName", &UpgradeRetiredPartsTest::columnRetiredAndAddedAgain,
-                    &kFlowRefusal},
-        RetiredCase{"TableRetiredAndAddedAgainUnderItsInnerName", &UpgradeRetiredPartsTest::tableRetiredAndAddedAgain,
-                    &kOldTableRefusal},
-        // Linked again, it is the same table, but the rows are those of version 1.
-        RetiredCase{"TableLinkedAgainAfterAVersionWithoutIt", &UpgradeRetiredPartsTest::tableLinkedAgain,
-                    &kOldTableRefusal},
-        RetiredCase{"ColumnAddedAgainInATableLinkedAgain",
-                    &UpgradeRetiredPartsTest::columnAddedAgainInATableLinkedAgain, &kOldColumnRefusal}),
+    ::testing::Values(RetiredCase{"ColumnRetiredAndAddedAgainUnderItsName",
+                                  &UpgradeRetiredPartsTest::columnRetiredAndAddedAgain, &kFlowRefusal},
+                      RetiredCase{"TableRetiredAndAddedAgainUnderItsInnerName",
+                                  &UpgradeRetiredPartsTest::tableRetiredAndAddedAgain, &kOldTableRefusal},
+                      // Linked again, it is the same table, but the rows are those of version 1.
+                      RetiredCase{"TableLinkedAgainAfterAVersionWithoutIt", &UpgradeRetiredPartsTest::tableLinkedAgain,
+                                  &kOldTableRefusal},
+                      RetiredCase{"ColumnAddedAgainInATableLinkedAgain",
+                                  &UpgradeRetiredPartsTest::columnAddedAgainInATableLinkedAgain, &kOldColumnRefusal}),
     [](const ::testing::TestParamInfo<RetiredCase>& param) { return std::string(param.param.what); });
 
 TEST_F(UpgradeRetiredPartsTest, ALeftoverNoEarlierVersionHadIsStillAdopted) {

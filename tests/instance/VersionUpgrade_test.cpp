@@ -77,9 +77,9 @@ TEST_F(VersionUpgradeTest, NewTablesAreCreatedWithTheirColumns) {
     std::string printed;
     ResultMsg result = upgrade(2, &printed);
     ASSERT_EQ(result.code, 0) << result.message;
-    EXPECT_NE(printed.find("CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, " +
-                           valveColumns + ");\n"),
-              std::string::npos)
+    EXPECT_NE(
+        printed.find("CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, " + valveColumns + ");\n"),
+        std::string::npos)
         << printed;
     EXPECT_NE(printed.find("CREATE TABLE Pump_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, flow integer(3));"),
               std::string::npos);
@@ -111,12 +111,10 @@ TEST_F(VersionUpgradeTest, MetadataErrorsEndBeforeAnythingChanges) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"table added later in the file",
-         [](MMetaDataSet& cache) { cache.tableList.front().addVersion = 5; }, higher},
-        {"column added later in the file",
-         [](MMetaDataSet& cache) { cache.columnList.front().addVersion = 5; }, higher},
-        {"column of an unknown table",
-         [](MMetaDataSet& cache) { cache.columnList.front().T_M_EntityTableID = 9999; },
+        {"table added later in the file", [](MMetaDataSet& cache) { cache.tableList.front().addVersion = 5; }, higher},
+        {"column added later in the file", [](MMetaDataSet& cache) { cache.columnList.front().addVersion = 5; },
+         higher},
+        {"column of an unknown table", [](MMetaDataSet& cache) { cache.columnList.front().T_M_EntityTableID = 9999; },
          "元数据出错，出现未找到的表名称！"},
     };
     for (const Case& c : cases) {
@@ -223,9 +221,8 @@ TEST_F(VersionUpgradeTest, AVersionStepThatLeavesTheOldVersionRecordedIsUndone) 
         std::string sql;
     };
     const std::vector<Case> cases = {
-        {"a second row, a copy of the first",
-         "insert into T_I_EntityModelInstanceInfo(" + infoColumns + ") select " + infoColumns +
-             " from T_I_EntityModelInstanceInfo;"},
+        {"a second row, a copy of the first", "insert into T_I_EntityModelInstanceInfo(" + infoColumns + ") select " +
+                                                  infoColumns + " from T_I_EntityModelInstanceInfo;"},
         {"the only row at ID 2", "update T_I_EntityModelInstanceInfo set ID = 2;"},
     };
     int n = 0;
@@ -239,7 +236,8 @@ TEST_F(VersionUpgradeTest, AVersionStepThatLeavesTheOldVersionRecordedIsUndone) 
 
         std::vector<int> reported;
         const ResultMsg result = quietly([&] {
-            return spoilt->upgradeVersion(2, [&](const IUpgradeStep& step, int, int) { reported.push_back(step.kind); });
+            return spoilt->upgradeVersion(2,
+                                          [&](const IUpgradeStep& step, int, int) { reported.push_back(step.kind); });
         });
         EXPECT_EQ(result.code, 1);
         EXPECT_EQ(result.message, "升级后实例文件记录的版本是 1，不是目标版本 2，升级已撤销");

@@ -62,8 +62,8 @@ TEST(CatalogueLoad, EditsBesideInstanceCreationAndUpgradeLeaveEverythingClean) {
         ASSERT_EQ(vnl::test::quietly([&] { return metaData.createMetaDataDBTables(); }).code, 0);
     }
     const std::string program = helperProgramPath("load_child");
-    HelperProcess churner(program, {"churn-instances", dir + "/instance-", dir + "/stop", dir + "/churn.report"},
-                          dir, dir + "/churn.err");
+    HelperProcess churner(program, {"churn-instances", dir + "/instance-", dir + "/stop", dir + "/churn.report"}, dir,
+                          dir + "/churn.err");
     HelperProcess editor(program, {"edit-catalogue", std::to_string(versions), dir + "/edit.report"}, dir,
                          dir + "/edit.err");
     ChildExit edited = editor.wait();
@@ -87,16 +87,19 @@ TEST(CatalogueLoad, EditsBesideInstanceCreationAndUpgradeLeaveEverythingClean) {
         expectedTables.push_back({churnTable(v), "1"});
         expectedLinks.push_back({std::to_string(v), std::to_string(v), std::to_string(v)});
     }
-    EXPECT_EQ(queryFile(catalogue, "select Version, count(*), min(isVersionLocked) from T_M_EntityModel "
-                                   "group by Version order by Version"),
+    EXPECT_EQ(queryFile(catalogue,
+                        "select Version, count(*), min(isVersionLocked) from T_M_EntityModel "
+                        "group by Version order by Version"),
               expectedVersions);
-    EXPECT_EQ(queryFile(catalogue, "select Name, count(*) from T_M_EntityTable group by Name "
-                                   "order by cast(substr(Name, 3) as integer)"),
+    EXPECT_EQ(queryFile(catalogue,
+                        "select Name, count(*) from T_M_EntityTable group by Name "
+                        "order by cast(substr(Name, 3) as integer)"),
               expectedTables);
     // Each version links the tables of every version up to it, each once.
-    EXPECT_EQ(queryFile(catalogue, "select m.Version, count(*), count(distinct r.T_M_EntityTableID) "
-                                   "from T_M_R_ModelTable r join T_M_EntityModel m on m.ID = r.T_M_EntityModelID "
-                                   "group by m.Version order by m.Version"),
+    EXPECT_EQ(queryFile(catalogue,
+                        "select m.Version, count(*), count(distinct r.T_M_EntityTableID) "
+                        "from T_M_R_ModelTable r join T_M_EntityModel m on m.ID = r.T_M_EntityModelID "
+                        "group by m.Version order by m.Version"),
               expectedLinks);
 
     VNLService service;

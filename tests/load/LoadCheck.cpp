@@ -97,13 +97,12 @@ long checkFile(const std::string& file, const Attempts& committed, const Sightin
     return rows;
 }
 
-void printFigures(const std::string& run, const WriterStats& writers, const ReaderStats& readers,
-                  long rowsVerified) {
-    std::printf("load figures %s: commits %ld, busy retries %ld, rows verified %ld, slowest commit %.3f s, "
-                "reads %ld (%ld rows, %ld busy)\n",
-                run.c_str(), writers.commits, writers.busyRetries, rowsVerified,
-                static_cast<double>(writers.slowestCommitUs) / 1e6, readers.reads, readers.rowsSeen,
-                readers.busy);
+void printFigures(const std::string& run, const WriterStats& writers, const ReaderStats& readers, long rowsVerified) {
+    std::printf(
+        "load figures %s: commits %ld, busy retries %ld, rows verified %ld, slowest commit %.3f s, "
+        "reads %ld (%ld rows, %ld busy)\n",
+        run.c_str(), writers.commits, writers.busyRetries, rowsVerified,
+        static_cast<double>(writers.slowestCommitUs) / 1e6, readers.reads, readers.rowsSeen, readers.busy);
     std::fflush(stdout);
     ::testing::Test::RecordProperty("commits", static_cast<int>(writers.commits));
     ::testing::Test::RecordProperty("busy_retries", static_cast<int>(writers.busyRetries));

@@ -35,7 +35,6 @@ long checkFile(const std::string& file, const Attempts& committed, const Sightin
 
 // Prints the figures of a run on one line (the soak script collects them)
 // and records them as test properties.
-void printFigures(const std::string& run, const WriterStats& writers, const ReaderStats& readers,
-                  long rowsVerified);
+void printFigures(const std::string& run, const WriterStats& writers, const ReaderStats& readers, long rowsVerified);
 
 }  // namespace vnl::load

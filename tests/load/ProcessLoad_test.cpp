@@ -41,8 +41,7 @@ protected:
 
     Process start(const std::string& name, std::vector<std::string> args) {
         args.push_back(dir + "/" + name + ".report");
-        return std::make_unique<HelperProcess>(helperProgramPath("load_child"), args, dir,
-                                               dir + "/" + name + ".err");
+        return std::make_unique<HelperProcess>(helperProgramPath("load_child"), args, dir, dir + "/" + name + ".err");
     }
 
     Process startWriter(int writer, int life, int firstRound, int rounds) {
@@ -149,8 +148,7 @@ TEST_F(ProcessLoad, KilledWriterLeavesEveryToldBatchAndNoPartOfAnother) {
     const long rows = checkFile(file, report.committed, report.seen, inFlight);
     EXPECT_GE(rows, static_cast<long>(size.writers) * size.rounds * size.rows);
     RecordProperty("kills", killed);
-    printFigures("processes, one killed " + std::to_string(killed) + " times", report.writer, report.reader,
-                 rows);
+    printFigures("processes, one killed " + std::to_string(killed) + " times", report.writer, report.reader, rows);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST(ThreadLoad, ReadersSeeOnlyWholeCommittedBatches) {
         for (int r = 0; r < size.readers; ++r) {
             readerThreads.emplace_back([&, r] {
                 ReaderOutcome& out = readers[static_cast<size_t>(r)];
-                out.fault = readBatches(ReaderPlan{file, r, r == 0}, [&] { return stop.load(); }, out.seen,
-                                        out.stats);
+                out.fault = readBatches(
+                    ReaderPlan{file, r, r == 0}, [&] { return stop.load(); }, out.seen, out.stats);
             });
         }
         std::vector<std::thread> writerThreads;

@@ -23,7 +23,8 @@ using vnl::test::messageOf;
 using vnl::test::readAll;
 using vnl::test::readLines;
 
-const char* const kHeaderPattern = R"(--------------------------- VarnelNEW Log \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}-------------------------)";
+const char* const kHeaderPattern =
+    R"(--------------------------- VarnelNEW Log \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}-------------------------)";
 
 std::string ownLogPath() { return "DB_Log/db_log" + localDate(0) + ".log"; }
 
@@ -36,7 +37,8 @@ TEST(LogManager, ProcessPathAndTagNameTheExecutable) {
     EXPECT_EQ(log.processPath(), vnl::platform::executablePath());
     const std::string program = std::string("logging_tests") + vnl::test::kExecutableSuffix;
     EXPECT_EQ(fs::path(log.processPath()).filename(), program);
-    EXPECT_TRUE(std::regex_match(log.processTag(), std::regex(std::regex_replace(program, std::regex("\\."), "\\.") + R"(_\d+)")))
+    EXPECT_TRUE(std::regex_match(log.processTag(),
+                                 std::regex(std::regex_replace(program, std::regex("\\."), "\\.") + R"(_\d+)")))
         << log.processTag();
     EXPECT_EQ(LogManager().mode(), 1);
 }
@@ -63,9 +65,11 @@ TEST(LogManager, ForwardingModeEntryTexts) {
     const Case cases[] = {
         {"appendError", [](LogManager& l) { l.appendError("p", "m"); }, {"[ERROR] [ERROR Pos]: p  [ERROR Msg]:m"}},
         {"appendError code 0", [](LogManager& l) { l.appendError(0, "p", "m"); }, {}},
-        {"appendError code -7", [](LogManager& l) { l.appendError(-7, "p", "m"); },
+        {"appendError code -7",
+         [](LogManager& l) { l.appendError(-7, "p", "m"); },
          {"[ERROR] [ERROR Pos]: p  [ERROR Msg]:m"}},
-        {"appFunBegin", [](LogManager& l) { l.appFunBegin("f"); },
+        {"appFunBegin",
+         [](LogManager& l) { l.appFunBegin("f"); },
          {"[INFO] ", "[INFO] >> ++++++++++++++ [BEGIN]: f ++++++++++++++ "}},
         {"appFunEnd", [](LogManager& l) { l.appFunEnd("f"); }, {"[INFO] >> ************** [ END ]: f ************* "}},
         {"appFunRunPoint", [](LogManager& l) { l.appFunRunPoint("x"); }, {"[INFO] run>: x"}},
@@ -75,7 +79,8 @@ TEST(LogManager, ForwardingModeEntryTexts) {
     std::size_t seen = 0;
     for (const Case& c : cases) {
         c.write(log);
-        const std::vector<std::string> all = fs::exists(diagnosticLogPath()) ? forwardedEntries() : std::vector<std::string>{};
+        const std::vector<std::string> all =
+            fs::exists(diagnosticLogPath()) ? forwardedEntries() : std::vector<std::string>{};
         EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(seen), all.end()), c.expected) << c.name;
         seen = all.size();
     }
@@ -196,7 +201,8 @@ TEST(LogManager, OwnFilesAreBackedUpOnEveryHundredthCallOncePastTwoMiB) {
 
     EXPECT_EQ(atLimit, 0);
     EXPECT_EQ(pastLimit, -2);
-    const std::string banner = "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[backuped]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]";
+    const std::string banner =
+        "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[backuped]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]";
     log.appendLog("after backup");
     const std::vector<std::string> lines = readLines(ownLogPath());
     ASSERT_EQ(lines.size(), 2u);

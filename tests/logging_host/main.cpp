@@ -42,7 +42,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 std::string today() {
     std::time_t now = std::time(nullptr);
-    std::tm parts {};
+    std::tm parts{};
     parts = *std::localtime(&now);  // one thread
     char text[16] = {};
     std::strftime(text, sizeof text, "%Y%m%d", &parts);
@@ -86,8 +86,7 @@ int main() {
           "the host's file holds only the host's lines, got:\n" + hostLog);
     const std::string libraryLog = readAll("log/" + today() + ".log");
     check(contains(libraryLog, "[INFO] from the library\n") &&
-              contains(libraryLog, "[ERROR] [ERROR Pos]: here  [ERROR Msg]:what\n") &&
-              !contains(libraryLog, "host"),
+              contains(libraryLog, "[ERROR] [ERROR Pos]: here  [ERROR Msg]:what\n") && !contains(libraryLog, "host"),
           "the library's daily file holds only its lines, got:\n" + libraryLog);
     check(!std::filesystem::exists("reportlog.log"), "no reportlog.log");
     for (int signal : {SIGABRT, SIGILL, SIGINT, SIGTERM})

@@ -16,8 +16,8 @@ using vnl::platform::utf8ToGbk;
 // What code page 936 gives, as tests/platform/data/make_cp936_table.cpp
 // recorded it under Windows.
 struct Cp936Table {
-    std::vector<std::uint16_t> singles;  // 256: the character of each byte, 0 for none
-    std::vector<std::uint16_t> pairs;    // 126 x 190: of each pair, 0 for none
+    std::vector<std::uint16_t> singles;                              // 256: the character of each byte, 0 for none
+    std::vector<std::uint16_t> pairs;                                // 126 x 190: of each pair, 0 for none
     std::vector<std::pair<std::uint16_t, std::uint16_t>> encodings;  // code point, GBK bytes (0: none)
 };
 
@@ -117,7 +117,10 @@ TEST(CodePage, EveryGbkPairAndBmpCodePointAsCodePage936GivesThem) {
 // replacement and a trail byte read as ASCII.
 TEST(CodePage, PiecesInRunningText) {
     const std::pair<std::string, std::string> decodes[] = {
-        {"a\xA1\x5C" "b", "a\xEE\x93\xA2" "b"},  // A1 5C: U+E4E2, no backslash
+        {"a\xA1\x5C"
+         "b",
+         "a\xEE\x93\xA2"
+         "b"},  // A1 5C: U+E4E2, no backslash
         {"\x81 x", "? x"},
         {"x\x81", "x?"},
         {"\xFF\xB0\xA1", "?\xE5\x95\x8A"},  // 0xFF alone, then U+554A
@@ -125,9 +128,13 @@ TEST(CodePage, PiecesInRunningText) {
     };
     for (const auto& [gbk, utf8] : decodes) EXPECT_EQ(hex(gbkToUtf8(gbk)), hex(utf8)) << hex(gbk);
     const std::pair<std::string, std::string> encodes[] = {
-        {"\xEF\xA3\xB5", "?"},                       // U+F8F5 has no form that reads back
-        {"a\xF0\x9F\x98\x80" "b", "a?b"},            // outside GBK: one replacement
-        {"\xC3" "a\xEE\x80\x80", "?a\xAA\xA1"},      // a malformed byte alone; U+E000
+        {"\xEF\xA3\xB5", "?"},  // U+F8F5 has no form that reads back
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},  // outside GBK: one replacement
+        {"\xC3"
+         "a\xEE\x80\x80",
+         "?a\xAA\xA1"},  // a malformed byte alone; U+E000
     };
     for (const auto& [utf8, gbk] : encodes) EXPECT_EQ(hex(utf8ToGbk(utf8)), hex(gbk)) << hex(utf8);
 }

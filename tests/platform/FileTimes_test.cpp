@@ -23,9 +23,9 @@ struct ZoneCase {
 // first Sunday in April to the last Sunday in October until 2006, from the
 // second Sunday in March to the first Sunday in November since 2007.
 const ZoneCase kCases[] = {
-    {"America/New_York", {2005, 3, 20, 12, 0, 0, 0}, 1111338000},   // standard time in 2005, daylight time now
-    {"America/New_York", {2005, 4, 3, 1, 59, 58, 0}, 1112511598},   // the last moment of standard time
-    {"America/New_York", {2005, 4, 3, 3, 0, 0, 0}, 1112511600},     // the first of daylight time
+    {"America/New_York", {2005, 3, 20, 12, 0, 0, 0}, 1111338000},  // standard time in 2005, daylight time now
+    {"America/New_York", {2005, 4, 3, 1, 59, 58, 0}, 1112511598},  // the last moment of standard time
+    {"America/New_York", {2005, 4, 3, 3, 0, 0, 0}, 1112511600},    // the first of daylight time
     {"America/New_York", {2005, 7, 1, 12, 0, 0, 0}, 1120233600},
     {"America/New_York", {2005, 10, 31, 12, 0, 0, 0}, 1130778000},  // standard time in 2005, daylight time now
     {"America/New_York", {2024, 1, 15, 12, 0, 0, 0}, 1705338000},
@@ -48,7 +48,8 @@ TEST(FileTimesInZone, LocalTimesUseTheRuleOfTheirOwnYear) {
         ASSERT_TRUE(vnl::platform::setFileDosDateTime("f.txt", dosTime)) << c.utc;
         vnl::test::FileTimes times;
         ASSERT_TRUE(vnl::test::fileTimes("f.txt", times));
-        EXPECT_EQ(times.writeSeconds, c.utc) << "setting " << c.local.year << "-" << c.local.month << "-" << c.local.day;
+        EXPECT_EQ(times.writeSeconds, c.utc)
+            << "setting " << c.local.year << "-" << c.local.month << "-" << c.local.day;
 
         ASSERT_TRUE(vnl::test::setFileTimes("f.txt", c.utc, 0));
         std::uint32_t readBack = 0;

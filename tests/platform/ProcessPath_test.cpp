@@ -14,9 +14,12 @@ TEST(ProcessPath, FileNameIsThePartAfterTheLastSeparator) {
         const char* expected;
     };
     const Case cases[] = {
-        {"/usr/bin/host", "host"},       {"C:\\apps\\host.exe", "host.exe"},
-        {"C:\\apps/mixed\\host", "host"}, {"dir\\sub/host", "host"},
-        {"host", "host"},                {"", ""},
+        {"/usr/bin/host", "host"},
+        {"C:\\apps\\host.exe", "host.exe"},
+        {"C:\\apps/mixed\\host", "host"},
+        {"dir\\sub/host", "host"},
+        {"host", "host"},
+        {"", ""},
         {"/usr/bin/", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(fileNameOfPath(c.path), c.expected) << c.path;

@@ -122,8 +122,9 @@ TEST_F(VNLSessionTest, ALargeBatchKeepsEveryTextInOrderAsItGrows) {
 TEST_F(VNLSessionTest, InsertFollowedByRowIdQueryReportsTheNewId) {
     session->addSqlStr("CREATE TABLE T(ID INTEGER PRIMARY KEY AUTOINCREMENT, a integer);");
     ASSERT_EQ(session->commit().code, 0);
-    session->addSqlStr("insert into T(a) values(5);insert into T(a) values(6);"
-                       "select distinct last_insert_rowid() as rowid from T;");
+    session->addSqlStr(
+        "insert into T(a) values(5);insert into T(a) values(6);"
+        "select distinct last_insert_rowid() as rowid from T;");
     ResultMsg result = session->commit();
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, "2;");
@@ -214,8 +215,7 @@ TEST_F(VNLSessionTest, ManyThousandsOfStatementsRunInOneCommit) {
     ResultMsg result = session->commit();
     capture.stop();
     EXPECT_EQ(result.code, 0) << result.message.substr(0, 200);
-    EXPECT_EQ(queryFile("data.db", "select count(*), sum(a) from T"),
-              (vnl::test::Rows{{"20000", "199990000"}}));
+    EXPECT_EQ(queryFile("data.db", "select count(*), sum(a) from T"), (vnl::test::Rows{{"20000", "199990000"}}));
 }
 
 TEST_F(VNLSessionTest, ManagersAreHandedOut) {
@@ -294,7 +294,8 @@ TEST(VNLServiceTest, GetLoggerBeforeAnyServiceCreatesTheLogWithItsHeader) {
     ASSERT_NE(VNLService::GetLogger(), nullptr);
     std::string all = readDiagnosticLog();
     size_t headers = 0;
-    for (size_t at = all.find("VarnelNEW Log"); at != std::string::npos; at = all.find("VarnelNEW Log", at + 1)) ++headers;
+    for (size_t at = all.find("VarnelNEW Log"); at != std::string::npos; at = all.find("VarnelNEW Log", at + 1))
+        ++headers;
     EXPECT_EQ(headers, 3u);
 }
 

@@ -57,8 +57,8 @@ MEntityModel CatalogueBuilder::addModelVersion(const std::string& name, const st
     return model;
 }
 
-int CatalogueBuilder::addTable(int modelId, const std::string& name, const std::string& innerName,
-                               int version, int addVersion) {
+int CatalogueBuilder::addTable(int modelId, const std::string& name, const std::string& innerName, int version,
+                               int addVersion) {
     MTable table;
     table.Name = name;
     table.innerName = innerName;
@@ -80,9 +80,8 @@ void CatalogueBuilder::linkTable(int tableId, int modelId) {
     check(_catalogue->addMTable(table), "link table " + std::to_string(tableId));
 }
 
-MNormalColumn CatalogueBuilder::columnRecord(int tableId, const std::string& name,
-                                             const std::string& innerName, int dataType,
-                                             int addVersion) {
+MNormalColumn CatalogueBuilder::columnRecord(int tableId, const std::string& name, const std::string& innerName,
+                                             int dataType, int addVersion) {
     MNormalColumn column;
     column.Name = name;
     column.innerName = innerName;

@@ -27,21 +27,18 @@ public:
 
     // Adds the next version of model name; the highest earlier version is
     // locked first, as the catalogue requires. Returns the stored record.
-    VarnelSpace::MEntityModel addModelVersion(const std::string& name,
-                                              const std::string& description = "");
+    VarnelSpace::MEntityModel addModelVersion(const std::string& name, const std::string& description = "");
 
     // Adds a table owned by (and linked to) the model version row modelId;
     // returns its id.
-    int addTable(int modelId, const std::string& name, const std::string& innerName, int version,
-                 int addVersion);
+    int addTable(int modelId, const std::string& name, const std::string& innerName, int version, int addVersion);
 
     // Links an existing table into the model version row modelId.
     void linkTable(int tableId, int modelId);
 
     // A column record of table tableId, added in addVersion (also its Version).
-    static VarnelSpace::MNormalColumn columnRecord(int tableId, const std::string& name,
-                                                   const std::string& innerName, int dataType,
-                                                   int addVersion);
+    static VarnelSpace::MNormalColumn columnRecord(int tableId, const std::string& name, const std::string& innerName,
+                                                   int dataType, int addVersion);
 
     // Adds a column to the catalogue; returns its id.
     int addColumn(const VarnelSpace::MNormalColumn& column);

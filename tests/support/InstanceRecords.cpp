@@ -14,8 +14,7 @@ VarnelSpace::ITableData makeRow(const std::string& table, const std::vector<Cell
     return row;
 }
 
-VarnelSpace::MNormalColumn columnOfKind(const std::string& innerName, int dataType,
-                                        const std::string& name) {
+VarnelSpace::MNormalColumn columnOfKind(const std::string& innerName, int dataType, const std::string& name) {
     VarnelSpace::MNormalColumn column;
     column.innerName = innerName;
     column.Name = name;

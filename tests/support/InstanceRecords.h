@@ -21,7 +21,6 @@ struct Cell {
 VarnelSpace::ITableData makeRow(const std::string& table, const std::vector<Cell>& cells);
 
 // A column described only by its inner name, kind and (optionally) name.
-VarnelSpace::MNormalColumn columnOfKind(const std::string& innerName, int dataType,
-                                        const std::string& name = "");
+VarnelSpace::MNormalColumn columnOfKind(const std::string& innerName, int dataType, const std::string& name = "");
 
 }  // namespace vnl::test

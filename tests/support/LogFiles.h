@@ -19,7 +19,7 @@ namespace vnl::test {
 // The local date shifted by days, as YYYYMMDD.
 inline std::string localDate(int days) {
     std::time_t now = std::time(nullptr);
-    std::tm parts {};
+    std::tm parts{};
     vnl::platform::localTimeOf(now, parts);
     parts.tm_mday += days;
     parts.tm_hour = 12;

@@ -11,8 +11,7 @@ namespace vnl::test {
 
 class ShortBusyTimeout {
 public:
-    explicit ShortBusyTimeout(std::chrono::milliseconds timeout = std::chrono::milliseconds(300))
-        : _timeout(timeout) {
+    explicit ShortBusyTimeout(std::chrono::milliseconds timeout = std::chrono::milliseconds(300)) : _timeout(timeout) {
         VarnelSpace::sqlite::setBusyTimeout(timeout);
     }
     ~ShortBusyTimeout() { VarnelSpace::sqlite::setBusyTimeout(VarnelSpace::sqlite::kDefaultBusyTimeout); }

@@ -53,8 +53,7 @@ void execFile(const std::string& path, const std::string& sql) {
 
 std::vector<std::string> columnNames(const std::string& path, const std::string& table) {
     std::vector<std::string> names;
-    const std::string query =
-        onTestServer() ? serverTableColumnsQuery(table) : "PRAGMA table_info(" + table + ")";
+    const std::string query = onTestServer() ? serverTableColumnsQuery(table) : "PRAGMA table_info(" + table + ")";
     for (const auto& row : queryFile(path, query)) names.push_back(row[1]);
     return names;
 }

@@ -73,7 +73,8 @@ TEST_F(CatalogueCommands, DiffListsTheChangesAndExitsOneWhenThereAreAny) {
                           change["columnInnerName"].get<std::string>());
     }
     std::sort(changes.begin(), changes.end());
-    EXPECT_EQ(changes, (std::vector<std::string>{"column added Valve Tag", u8"column added 泵 Head", "table added Valve "}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"column added Valve Tag", u8"column added 泵 Head", "table added Valve "}));
 
     const ToolRun same = runVnl({"diff", u8"泵站", "2", "2"});
     EXPECT_EQ(same.exitCode, 0) << described(same);
@@ -148,20 +149,22 @@ TEST_F(CatalogueCommands, VersionNamesTheLibraryAndSqliteAndTouchesNoFile) {
 TEST_F(CatalogueCommands, AnAmbiguousVersionIsRefusedWithBothIds) {
     makeInstance(1, "pumps.db");
     addVersion2();
-    execFile("VNLConfig.vnl", "INSERT INTO T_M_EntityModel (Name, Version, Type, Description, isVersionLocked, "
-                              "isDeleted, isReleased, DisplayName) SELECT Name, Version, Type, Description, "
-                              "isVersionLocked, isDeleted, isReleased, DisplayName FROM T_M_EntityModel WHERE ID = 1");
+    execFile("VNLConfig.vnl",
+             "INSERT INTO T_M_EntityModel (Name, Version, Type, Description, isVersionLocked, "
+             "isDeleted, isReleased, DisplayName) SELECT Name, Version, Type, Description, "
+             "isVersionLocked, isDeleted, isReleased, DisplayName FROM T_M_EntityModel WHERE ID = 1");
     const std::string before = fileBytes("pumps.db");
     const std::vector<std::vector<std::string>> commands = {
-        {"tables", u8"泵站", "1"},  {"diff", u8"泵站", "1", "2"}, {"diff", u8"泵站", "2", "1"},
-        {"create", u8"泵站", "1", "new.db"}, {"check", "pumps.db"}, {"plan", "pumps.db", "2"},
+        {"tables", u8"泵站", "1"},           {"diff", u8"泵站", "1", "2"}, {"diff", u8"泵站", "2", "1"},
+        {"create", u8"泵站", "1", "new.db"}, {"check", "pumps.db"},        {"plan", "pumps.db", "2"},
         {"upgrade", "pumps.db", "2"},
     };
     for (const auto& args : commands) {
         const ToolRun run = runVnl(args);
         EXPECT_EQ(run.exitCode, 1) << described(run);
-        EXPECT_NE(run.err.find(inOutputCodePage(u8"the catalogue is ambiguous: 泵站 version 1 has 2 rows, ids 1 and 3")),
-                  std::string::npos)
+        EXPECT_NE(
+            run.err.find(inOutputCodePage(u8"the catalogue is ambiguous: 泵站 version 1 has 2 rows, ids 1 and 3")),
+            std::string::npos)
             << described(run);
         EXPECT_EQ(run.out, "") << described(run);
     }

@@ -20,8 +20,7 @@ TEST_F(InstanceCommands, CreateMakesAnInstanceFileOfTheVersion) {
     EXPECT_EQ(doc["tables"], (nlohmann::ordered_json{"Pump", u8"站"}));
 
     // The file is what the library itself would have made.
-    EXPECT_EQ(queryFile("made.db", "SELECT name, version FROM T_I_EntityModelInstanceInfo"),
-              (Rows{{u8"泵站", "1"}}));
+    EXPECT_EQ(queryFile("made.db", "SELECT name, version FROM T_I_EntityModelInstanceInfo"), (Rows{{u8"泵站", "1"}}));
     EXPECT_EQ(columnNames("made.db", "Pump"), (std::vector<std::string>{"ID", "Name", "Flow", "Stages", "Curve"}));
     EXPECT_EQ(columnNames("made.db", u8"站"), (std::vector<std::string>{"ID", "Title"}));
 }
@@ -35,7 +34,8 @@ TEST_F(InstanceCommands, CreateRefusesAnExistingFileAndAMissingVersion) {
 
     const ToolRun missing = runVnl({"create", u8"泵站", "3", "new.db"});
     EXPECT_EQ(missing.exitCode, 1) << described(missing);
-    EXPECT_NE(missing.err.find(inOutputCodePage(u8"the catalogue has no 泵站 version 3")), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find(inOutputCodePage(u8"the catalogue has no 泵站 version 3")), std::string::npos)
+        << missing.err;
     EXPECT_FALSE(std::filesystem::exists("new.db"));
 }
 
@@ -49,7 +49,8 @@ TEST_F(InstanceCommands, InfoGivesTheInformationRowAndEachTableWithItsRows) {
     EXPECT_EQ(doc["info"]["checkCode"], u8"待确定加密方案");
     EXPECT_EQ(doc["info"]["location"], "pumps.db");
     EXPECT_EQ(doc["info"]["encrypted"], false);
-    EXPECT_EQ(doc["tables"], (nlohmann::ordered_json{{{"name", "Pump"}, {"rows", 3}}, {{"name", u8"站"}, {"rows", 1}}}));
+    EXPECT_EQ(doc["tables"],
+              (nlohmann::ordered_json{{{"name", "Pump"}, {"rows", 3}}, {{"name", u8"站"}, {"rows", 1}}}));
 
     const ToolRun human = runVnl({"info", "pumps.db"});
     ASSERT_EQ(human.exitCode, 0) << described(human);

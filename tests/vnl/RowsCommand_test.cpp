@@ -29,7 +29,8 @@ protected:
 TEST_F(RowsCommand, EveryColumnWithNullsNumbersTextAndBlobCounts) {
     const auto rows = rowsOf({"Pump"});
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (Json{{"ID", 1}, {"Name", "O'Brien"}, {"Flow", 12.5}, {"Stages", 3}, {"Curve", {{"doubles", 4}}}}));
+    EXPECT_EQ(rows[0],
+              (Json{{"ID", 1}, {"Name", "O'Brien"}, {"Flow", 12.5}, {"Stages", 3}, {"Curve", {{"doubles", 4}}}}));
     EXPECT_EQ(rows[1]["Name"], u8"一号泵");
     EXPECT_TRUE(rows[1]["Stages"].is_null());
     EXPECT_TRUE(rows[1]["Curve"].is_null());
@@ -37,8 +38,8 @@ TEST_F(RowsCommand, EveryColumnWithNullsNumbersTextAndBlobCounts) {
     const ToolRun human = runVnl({"rows", "pumps.db", "Pump"});
     ASSERT_EQ(human.exitCode, 0) << described(human);
     // A '?' for a character the output cannot hold takes one column.
-    const std::string second = outputHolds(u8"一号泵") ? u8"2   一号泵   7.25  NULL    NULL\n"
-                                                       : "2   ???      7.25  NULL    NULL\n";
+    const std::string second =
+        outputHolds(u8"一号泵") ? u8"2   一号泵   7.25  NULL    NULL\n" : "2   ???      7.25  NULL    NULL\n";
     EXPECT_EQ(human.out,
               "ID  Name     Flow  Stages  Curve\n"
               "1   O'Brien  12.5  3       [4 doubles]\n" +
@@ -49,10 +50,11 @@ TEST_F(RowsCommand, EveryColumnWithNullsNumbersTextAndBlobCounts) {
 // from an empty text, texts in number columns, numbers in columns without a
 // type, blobs that are no arrays of doubles.
 TEST_F(RowsCommand, EachCellIsShownAsStored) {
-    execFile("odd.db", "CREATE TABLE Odd (ID INTEGER PRIMARY KEY, Untyped, Label text, Count integer, Data blob);"
-                       "INSERT INTO Odd VALUES (1, 42, '', '', x'010203');"
-                       "INSERT INTO Odd VALUES (2, NULL, NULL, NULL, NULL);"
-                       "INSERT INTO Odd VALUES (3, 2.5, 'none', 'many', x'');");
+    execFile("odd.db",
+             "CREATE TABLE Odd (ID INTEGER PRIMARY KEY, Untyped, Label text, Count integer, Data blob);"
+             "INSERT INTO Odd VALUES (1, 42, '', '', x'010203');"
+             "INSERT INTO Odd VALUES (2, NULL, NULL, NULL, NULL);"
+             "INSERT INTO Odd VALUES (3, 2.5, 'none', 'many', x'');");
     const ToolRun run = runVnl({"--json", "rows", "odd.db", "Odd"});
     ASSERT_EQ(run.exitCode, 0) << described(run);
     const Json doc = run.json();
@@ -60,8 +62,10 @@ TEST_F(RowsCommand, EachCellIsShownAsStored) {
     const std::vector<Json> rows(doc["rows"].begin(), doc["rows"].end());
     ASSERT_EQ(rows.size(), 3u) << run.out;
     EXPECT_EQ(rows[0], (Json{{"ID", 1}, {"Untyped", 42}, {"Label", ""}, {"Count", ""}, {"Data", {{"bytes", 3}}}}));
-    EXPECT_EQ(rows[1], (Json{{"ID", 2}, {"Untyped", nullptr}, {"Label", nullptr}, {"Count", nullptr}, {"Data", nullptr}}));
-    EXPECT_EQ(rows[2], (Json{{"ID", 3}, {"Untyped", 2.5}, {"Label", "none"}, {"Count", "many"}, {"Data", {{"doubles", 0}}}}));
+    EXPECT_EQ(rows[1],
+              (Json{{"ID", 2}, {"Untyped", nullptr}, {"Label", nullptr}, {"Count", nullptr}, {"Data", nullptr}}));
+    EXPECT_EQ(rows[2],
+              (Json{{"ID", 3}, {"Untyped", 2.5}, {"Label", "none"}, {"Count", "many"}, {"Data", {{"doubles", 0}}}}));
 
     const ToolRun human = runVnl({"rows", "odd.db", "Odd"});
     ASSERT_EQ(human.exitCode, 0) << described(human);

@@ -66,9 +66,9 @@ int runTool(const std::vector<std::string>& args, const std::string& folder, con
     int error = 0;
     try {
         error = startRetrying(std::string("CreateProcess ") + VNL_TOOL_PATH, [&] {
-            const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                                nullptr, folder.empty() ? nullptr : directory.c_str(), &startup,
-                                                &child) != 0;
+            const bool started =
+                CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                               folder.empty() ? nullptr : directory.c_str(), &startup, &child) != 0;
             return started ? 0 : static_cast<int>(GetLastError());
         });
     } catch (const StartRefused&) {
@@ -177,7 +177,8 @@ ToolRun runVnlOnTerminal(const std::vector<std::string>& args) {
     std::string inner = "LC_ALL=C.UTF-8 " + shellQuoted(VNL_TOOL_PATH);
     for (const std::string& arg : args) inner += " " + shellQuoted(arg);
     const std::string outPath = testDirectory() + "/.vnl_terminal";
-    const std::string command = "script -qec " + shellQuoted(inner) + " /dev/null <" + kNullInput + " >" + shellQuoted(outPath);
+    const std::string command =
+        "script -qec " + shellQuoted(inner) + " /dev/null <" + kNullInput + " >" + shellQuoted(outPath);
     run.exitCode = exitCodeOf(std::system(command.c_str()));
     run.out = fileBytes(outPath);
     std::remove(outPath.c_str());

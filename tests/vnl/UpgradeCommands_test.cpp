@@ -48,8 +48,7 @@ TEST_F(UpgradeCommands, PlanShowsTheStepsWithTheirSqlAndChangesNothing) {
     EXPECT_NE(human.out.find("  2. add column Pump.Head\n     alter table Pump add column Head real(256,3);\n"),
               std::string::npos)
         << human.out;
-    EXPECT_NE(human.out.find("  3. record version 2 in T_I_EntityModelInstanceInfo\n"), std::string::npos)
-        << human.out;
+    EXPECT_NE(human.out.find("  3. record version 2 in T_I_EntityModelInstanceInfo\n"), std::string::npos) << human.out;
 
     const ToolRun same = runVnl({"plan", "pumps.db", "1"});
     EXPECT_EQ(same.exitCode, 0) << described(same);
@@ -81,10 +80,11 @@ TEST_F(UpgradeCommands, OnATerminalEachStepGetsAProgressLine) {
     const ToolRun run = runVnlOnTerminal({"upgrade", "pumps.db", "2"});
     if (run.exitCode == -1) GTEST_SKIP() << "no pseudo-terminal (script) on this machine";
     ASSERT_EQ(run.exitCode, 0) << described(run);
-    const std::string progress = "[1/3] create table Valve\n"
-                                 "[2/3] add column Pump.Head\n"
-                                 "[3/3] record version 2 in T_I_EntityModelInstanceInfo\n"
-                                 "upgraded ";
+    const std::string progress =
+        "[1/3] create table Valve\n"
+        "[2/3] add column Pump.Head\n"
+        "[3/3] record version 2 in T_I_EntityModelInstanceInfo\n"
+        "upgraded ";
     EXPECT_EQ(run.out.substr(0, progress.size()), progress) << run.out;
 }
 
@@ -101,11 +101,11 @@ TEST_F(UpgradeCommands, AnInterruptedUpgradesLeftoverIsShownAdoptedAndFinished) 
     EXPECT_EQ(differences[0]["table"], "Valve");
     const ToolRun human = runVnl({"check", "pumps.db"});
     EXPECT_EQ(human.exitCode, 1);
-    EXPECT_NE(human.out.find(inOutputCodePage(u8"differs from 泵站 version 1: 1 difference")), std::string::npos) << human.out;
+    EXPECT_NE(human.out.find(inOutputCodePage(u8"differs from 泵站 version 1: 1 difference")), std::string::npos)
+        << human.out;
 
-    EXPECT_EQ(actions(plan("pumps.db", "2")),
-              (std::vector<std::string>{"adopt table Valve", "add column Pump.Head",
-                                        "record version T_I_EntityModelInstanceInfo"}));
+    EXPECT_EQ(actions(plan("pumps.db", "2")), (std::vector<std::string>{"adopt table Valve", "add column Pump.Head",
+                                                                        "record version T_I_EntityModelInstanceInfo"}));
     const ToolRun upgrade = runVnl({"upgrade", "pumps.db", "2"});
     EXPECT_EQ(upgrade.exitCode, 0) << described(upgrade);
     EXPECT_NE(upgrade.out.find("  1. adopt table Valve\n"), std::string::npos) << upgrade.out;
@@ -130,8 +130,9 @@ TEST_F(UpgradeCommands, ALeftoverThatDiffersStopsPlanAndUpgradeAndChangesNothing
 // A copy of the information row leaves in doubt which version the file
 // records: the check names it, and the upgrade refuses.
 TEST_F(UpgradeCommands, CheckNamesASecondInformationRow) {
-    execFile("pumps.db", "INSERT INTO T_I_EntityModelInstanceInfo (name, version) "
-                         "SELECT name, version FROM T_I_EntityModelInstanceInfo");
+    execFile("pumps.db",
+             "INSERT INTO T_I_EntityModelInstanceInfo (name, version) "
+             "SELECT name, version FROM T_I_EntityModelInstanceInfo");
     const ToolRun run = runVnl({"check", "pumps.db"});
     EXPECT_EQ(run.exitCode, 1) << described(run);
     EXPECT_NE(run.out.find("  more than one information row  T_I_EntityModelInstanceInfo          1         2\n"),

@@ -58,8 +58,8 @@ long long rowCount(VarnelSpace::InstanceDataManager& file, const std::string& ta
         return false;
     };
     require("counting the rows of " + shown(table),
-            file.forEachITableData(quotedName(table), {selectedColumn("count(*)", VarnelSpace::ColumnKindCode::Text)}, {},
-                                   nullptr, onRow));
+            file.forEachITableData(quotedName(table), {selectedColumn("count(*)", VarnelSpace::ColumnKindCode::Text)},
+                                   {}, nullptr, onRow));
     return count;
 }
 

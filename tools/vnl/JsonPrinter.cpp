@@ -36,10 +36,13 @@ Json numberJson(const Cell& cell) {
 
 Json cellJson(const Cell& cell) {
     switch (cell.storage) {
-        case Cell::Storage::Null: return nullptr;
+        case Cell::Storage::Null:
+            return nullptr;
         case Cell::Storage::Integer:
-        case Cell::Storage::Real: return numberJson(cell);
-        case Cell::Storage::Text: return shown(cell.text);
+        case Cell::Storage::Real:
+            return numberJson(cell);
+        case Cell::Storage::Text:
+            return shown(cell.text);
         case Cell::Storage::Blob:
             if (cell.doubles >= 0) return Json{{"doubles", cell.doubles}};
             return Json{{"bytes", cell.bytes}};
@@ -193,8 +196,8 @@ public:
             _columns.push_back(shown(column.name));
             described.push_back(Json{{"name", shown(column.name)}, {"declaredType", shown(column.declaredType)}});
         }
-        std::string head = _out.jsonText(Json{{"file", heading.file}, {"table", shown(heading.table)},
-                                              {"columns", described}});
+        std::string head =
+            _out.jsonText(Json{{"file", heading.file}, {"table", shown(heading.table)}, {"columns", described}});
         head.pop_back();
         _out.text(head + ",\"rows\":[");
         _rows = 0;

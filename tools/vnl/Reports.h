@@ -60,8 +60,8 @@ struct CheckReport {
     std::string file;
     VarnelSpace::IEntityModel info;
     std::list<VarnelSpace::ISchemaDifference> differences;
-    bool dataChecked = false;          // false with --schema-only
-    std::vector<std::string> damage;   // what SQLite's quick_check found, as it says it
+    bool dataChecked = false;         // false with --schema-only
+    std::vector<std::string> damage;  // what SQLite's quick_check found, as it says it
 };
 
 // A plan, or with done the upgrade that ran it.
@@ -98,8 +98,6 @@ struct RowsReport {
 
 // Whether a report found what its command looks for (exit 1).
 inline bool foundSomething(const DiffReport& report) { return !report.changes.empty(); }
-inline bool foundSomething(const CheckReport& report) {
-    return !report.differences.empty() || !report.damage.empty();
-}
+inline bool foundSomething(const CheckReport& report) { return !report.differences.empty() || !report.damage.empty(); }
 
 }  // namespace vnl::tool

@@ -68,11 +68,25 @@ Cell cellOf(const std::string& tagged) {
     const char tag = tagged.empty() ? 'n' : tagged[0];
     const std::string value = tagged.empty() ? "" : tagged.substr(1);
     switch (tag) {
-        case 'i': cell.storage = Cell::Storage::Integer; cell.text = value; break;
-        case 'r': cell.storage = Cell::Storage::Real; cell.text = value; break;
-        case 't': cell.storage = Cell::Storage::Text; cell.text = value; break;
-        case 'b': cell.storage = Cell::Storage::Blob; cell.bytes = std::stoll(value); break;
-        default: cell.storage = Cell::Storage::Null; break;
+        case 'i':
+            cell.storage = Cell::Storage::Integer;
+            cell.text = value;
+            break;
+        case 'r':
+            cell.storage = Cell::Storage::Real;
+            cell.text = value;
+            break;
+        case 't':
+            cell.storage = Cell::Storage::Text;
+            cell.text = value;
+            break;
+        case 'b':
+            cell.storage = Cell::Storage::Blob;
+            cell.bytes = std::stoll(value);
+            break;
+        default:
+            cell.storage = Cell::Storage::Null;
+            break;
     }
     return cell;
 }
@@ -138,7 +152,8 @@ RowsReport runRows(Workspace& work, const RowsArgs& args, RowSink& rows) {
     if (args.columns.empty()) {
         heading.columns = table->columns;
     } else {
-        for (const std::string& name : args.columns) heading.columns.push_back(requireColumn(*table, argumentToUtf8(name)));
+        for (const std::string& name : args.columns)
+            heading.columns.push_back(requireColumn(*table, argumentToUtf8(name)));
     }
     const std::vector<IFileColumn> shownColumns(heading.columns.begin(), heading.columns.end());
     RowSelection query(*table, heading.columns, args);
@@ -165,8 +180,8 @@ RowsReport runRows(Workspace& work, const RowsArgs& args, RowSink& rows) {
         return limit < 0 || report.rows < limit;
     };
     if (limit != 0) {
-        const VarnelSpace::ResultMsg read = file.forEachITableData(quotedName(table->name), query.selected,
-                                                                   query.conditions, query.ordering(), onRow);
+        const VarnelSpace::ResultMsg read =
+            file.forEachITableData(quotedName(table->name), query.selected, query.conditions, query.ordering(), onRow);
         if (read.code != 0) report.stopped = libraryFailure("reading the rows of " + shown(table->name), read);
     }
     return report;

@@ -84,7 +84,8 @@ std::string convert(const std::string& text, const char* from, const char* to) {
         if (errno == E2BIG) continue;
         out.push_back('?');
         if (errno == EINVAL) break;
-        const size_t length = fromUtf8 ? vnl::platform::utf8SequenceLength(input, static_cast<size_t>(in - input.data())) : 0;
+        const size_t length =
+            fromUtf8 ? vnl::platform::utf8SequenceLength(input, static_cast<size_t>(in - input.data())) : 0;
         const size_t skip = length > 0 ? length : 1;
         in += skip;
         inLeft -= skip;

@@ -14,7 +14,8 @@ bool decode(const std::string& text, std::size_t& at, char32_t& codePoint) {
     if (length == 0) return false;
     static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     codePoint = static_cast<unsigned char>(text[at]) & kLeadBits[length];
-    for (std::size_t i = 1; i < length; ++i) codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     at += length;
     return true;
 }
@@ -30,9 +31,7 @@ bool isWide(char32_t c) {
 
 bool isUtf8(const std::string& text) { return vnl::platform::isUtf8(text); }
 
-std::string shown(const std::string& text) {
-    return isUtf8(text) ? text : VarnelSpace::StringHelper::GBKToUTF8(text);
-}
+std::string shown(const std::string& text) { return isUtf8(text) ? text : VarnelSpace::StringHelper::GBKToUTF8(text); }
 
 std::string toGbk(const std::string& utf8) { return VarnelSpace::StringHelper::UTF8ToGBK(utf8); }
 

@@ -54,10 +54,13 @@ std::string oneLine(const std::string& value) {
 
 std::string cellText(const Cell& cell) {
     switch (cell.storage) {
-        case Cell::Storage::Null: return kNullMark;
+        case Cell::Storage::Null:
+            return kNullMark;
         case Cell::Storage::Integer:
-        case Cell::Storage::Real: return cell.text;
-        case Cell::Storage::Text: return oneLine(cell.text);
+        case Cell::Storage::Real:
+            return cell.text;
+        case Cell::Storage::Text:
+            return oneLine(cell.text);
         case Cell::Storage::Blob:
             if (cell.doubles >= 0) return "[" + counted(static_cast<std::size_t>(cell.doubles), "double]", "doubles]");
             return "[" + counted(static_cast<std::size_t>(cell.bytes), "byte]", "bytes]");
@@ -103,8 +106,8 @@ public:
                 _out.line("  (no columns)");
                 continue;
             }
-            Table columns({"INNER NAME", "NAME", "KIND", "MAX LEN", "MIN LEN", "NUM LEN", "PRECISION", "ADDED",
-                           "DELETED"});
+            Table columns(
+                {"INNER NAME", "NAME", "KIND", "MAX LEN", "MIN LEN", "NUM LEN", "PRECISION", "ADDED", "DELETED"});
             for (const MNormalColumn* c : columnsOf[t.ID]) {
                 columns.add({shown(c->innerName), shown(c->Name), columnKindName(c->DataType),
                              std::to_string(c->MaxLength), std::to_string(c->MinLength), std::to_string(c->NumLength),
@@ -120,8 +123,8 @@ public:
                       std::to_string(report.to));
             return;
         }
-        _out.line(report.model + " version " + std::to_string(report.from) + " -> " + std::to_string(report.to) +
-                  ": " + counted(report.changes.size(), "change", "changes"));
+        _out.line(report.model + " version " + std::to_string(report.from) + " -> " + std::to_string(report.to) + ": " +
+                  counted(report.changes.size(), "change", "changes"));
         Table table({"CHANGE", "TABLE", "TABLE INNER", "COLUMN", "COLUMN INNER", "DETAIL"});
         for (const auto& change : report.changes) {
             table.add({changeName(change.kind), shown(change.tableName), shown(change.tableInnerName),
@@ -131,8 +134,8 @@ public:
     }
 
     void print(const CreateReport& report) override {
-        _out.line("created " + report.file + ": " + report.model + " version " + std::to_string(report.version) +
-                  ", " + counted(report.tables.size(), "table", "tables"));
+        _out.line("created " + report.file + ": " + report.model + " version " + std::to_string(report.version) + ", " +
+                  counted(report.tables.size(), "table", "tables"));
     }
 
     void print(const InfoReport& report) override {

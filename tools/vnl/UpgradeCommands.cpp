@@ -20,9 +20,13 @@ constexpr int kSqliteNotADatabase = 26;
 // whose row for the file's model version must be one.
 struct InstanceWork {
     InstanceWork(Workspace& work, const std::string& file)
-        : path(work.path(file)), catalogue(work.openCatalogue()), meta(catalogue.get()),
-          session(work.openFile(path)), instance(session.get(), VarnelSpace::CacheMode::OnDemand),
-          info(instanceInfo(instance, fileTables(instance, path), path)), model(shown(info.Name)) {
+        : path(work.path(file)),
+          catalogue(work.openCatalogue()),
+          meta(catalogue.get()),
+          session(work.openFile(path)),
+          instance(session.get(), VarnelSpace::CacheMode::OnDemand),
+          info(instanceInfo(instance, fileTables(instance, path), path)),
+          model(shown(info.Name)) {
         requireVersion(meta, model, info.Version);
     }
 

@@ -27,9 +27,8 @@ Workspace::Workspace(const GlobalOptions& options) : _startFolder(pathText(fs::c
         const FilePath given = path(options.catalogue);
         const fs::path catalogue = fsPath(given.native);
         if (catalogue.filename() != kCatalogueName) {
-            throw Failure{kExitUsage, "--catalogue: the library reads its catalogue as " +
-                                          std::string(kCatalogueName) + ", not " +
-                                          argumentToUtf8(pathText(catalogue.filename()))};
+            throw Failure{kExitUsage, "--catalogue: the library reads its catalogue as " + std::string(kCatalogueName) +
+                                          ", not " + argumentToUtf8(pathText(catalogue.filename()))};
         }
         const fs::path folder = catalogue.parent_path();
         std::error_code error;

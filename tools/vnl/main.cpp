@@ -59,8 +59,9 @@ void rewriteHelp(std::vector<std::string>& arguments, const std::vector<Command>
         *help = "--help";
         return;
     }
-    const bool known = std::any_of(commands.begin(), commands.end(),
-                                   [&](const Command& command) { return command.app->get_name() == arguments[at + 1]; });
+    const bool known = std::any_of(commands.begin(), commands.end(), [&](const Command& command) {
+        return command.app->get_name() == arguments[at + 1];
+    });
     arguments.erase(help);
     if (known) arguments.insert(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, "--help");
 }
@@ -82,9 +83,10 @@ int main(int argc, char** argv) {
 
     GlobalOptions global;
     bool showVersion = false;
-    CLI::App app{"vnl: looks into a VNLService catalogue (./VNLConfig.vnl) and its instance files.\n"
-                 "Exit codes: 0 success, 1 an operation failed or check/diff found something, 2 usage error.",
-                 "vnl"};
+    CLI::App app{
+        "vnl: looks into a VNLService catalogue (./VNLConfig.vnl) and its instance files.\n"
+        "Exit codes: 0 success, 1 an operation failed or check/diff found something, 2 usage error.",
+        "vnl"};
     app.require_subcommand(0, 1);
     app.fallthrough();
     app.add_option("--catalogue", global.catalogue,
@@ -110,11 +112,13 @@ int main(int argc, char** argv) {
                                   "vnl tables PumpStation 1");
     tables->add_option("MODEL", tablesArgs.model, "model name")->required();
     tables->add_option("VERSION", tablesArgs.version, "version number")->required();
-    commands.push_back({tables, [&](Workspace& work, Printer& out) { return printed(out, runTables(work, tablesArgs)); }});
+    commands.push_back(
+        {tables, [&](Workspace& work, Printer& out) { return printed(out, runTables(work, tablesArgs)); }});
 
     DiffArgs diffArgs;
-    CLI::App* diff = addCommand(app, "diff", "what changed from one version of a model to another; exit 1 when "
-                                             "there are changes",
+    CLI::App* diff = addCommand(app, "diff",
+                                "what changed from one version of a model to another; exit 1 when "
+                                "there are changes",
                                 "vnl diff PumpStation 1 2");
     diff->add_option("MODEL", diffArgs.model, "model name")->required();
     diff->add_option("FROM", diffArgs.from, "the earlier version")->required();
@@ -127,7 +131,8 @@ int main(int argc, char** argv) {
     create->add_option("MODEL", createArgs.model, "model name")->required();
     create->add_option("VERSION", createArgs.version, "version number")->required();
     create->add_option("FILE", createArgs.file, "the new instance file")->required();
-    commands.push_back({create, [&](Workspace& work, Printer& out) { return printed(out, runCreate(work, createArgs)); }});
+    commands.push_back(
+        {create, [&](Workspace& work, Printer& out) { return printed(out, runCreate(work, createArgs)); }});
 
     InfoArgs infoArgs;
     CLI::App* info = addCommand(app, "info", "the information row, and each table of the file with its row count",
@@ -145,23 +150,23 @@ int main(int argc, char** argv) {
     commands.push_back({check, [&](Workspace& work, Printer& out) { return printed(out, runCheck(work, checkArgs)); }});
 
     PlanArgs planArgs;
-    CLI::App* plan = addCommand(app, "plan", "what an upgrade to VERSION would do, step by step, with its SQL; "
-                                             "changes nothing",
+    CLI::App* plan = addCommand(app, "plan",
+                                "what an upgrade to VERSION would do, step by step, with its SQL; "
+                                "changes nothing",
                                 "vnl plan pump_station.db 2");
     plan->add_option("FILE", planArgs.file, "an instance file")->required();
     plan->add_option("VERSION", planArgs.version, "the version to upgrade to")->required();
     commands.push_back({plan, [&](Workspace& work, Printer& out) { return printed(out, runPlan(work, planArgs)); }});
 
     UpgradeArgs upgradeArgs;
-    CLI::App* upgrade = addCommand(app, "upgrade", "upgrades the file to a later VERSION and reports each step (a "
-                                                   "progress line per step on a terminal)",
+    CLI::App* upgrade = addCommand(app, "upgrade",
+                                   "upgrades the file to a later VERSION and reports each step (a "
+                                   "progress line per step on a terminal)",
                                    "vnl upgrade pump_station.db 2");
     upgrade->add_option("FILE", upgradeArgs.file, "an instance file")->required();
-    upgrade->add_option("VERSION", upgradeArgs.version, "the version to upgrade to, later than the file's")
-        ->required();
-    commands.push_back({upgrade, [&](Workspace& work, Printer& out) {
-                            return printed(out, runUpgrade(work, upgradeArgs, out));
-                        }});
+    upgrade->add_option("VERSION", upgradeArgs.version, "the version to upgrade to, later than the file's")->required();
+    commands.push_back(
+        {upgrade, [&](Workspace& work, Printer& out) { return printed(out, runUpgrade(work, upgradeArgs, out)); }});
 
     RowsArgs rowsArgs;
     CLI::App* rows = addCommand(app, "rows",
@@ -175,8 +180,9 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->allow_extra_args(false)
         ->type_name("A,B");
-    rows->add_option("--where", rowsArgs.where, "COLUMN OP VALUE: OP is one of = != <> < <= > >= like; "
-                                                "repeat for more conditions, all of which must hold")
+    rows->add_option("--where", rowsArgs.where,
+                     "COLUMN OP VALUE: OP is one of = != <> < <= > >= like; "
+                     "repeat for more conditions, all of which must hold")
         ->expected(3)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("ARG");

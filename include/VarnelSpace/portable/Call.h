@@ -173,17 +173,17 @@ public:
 
     [[noreturn]] void raise() const {
         switch (_kind) {
-        case VNL_P_THROWN_TEXT:
-            // The library throws constant texts: the pointer stays valid.
-            throw _text;
-        case VNL_P_THROWN_FILESYSTEM:
-            throw std::filesystem::filesystem_error(
-                _what, std::filesystem::path(_path1), std::filesystem::path(_path2),
-                std::error_code(_code, _generic ? std::generic_category() : std::system_category()));
-        case VNL_P_THROWN_MEMORY:
-            throw std::bad_alloc();
-        default:
-            throw std::runtime_error(_what.empty() ? "unknown exception" : _what);
+            case VNL_P_THROWN_TEXT:
+                // The library throws constant texts: the pointer stays valid.
+                throw _text;
+            case VNL_P_THROWN_FILESYSTEM:
+                throw std::filesystem::filesystem_error(
+                    _what, std::filesystem::path(_path1), std::filesystem::path(_path2),
+                    std::error_code(_code, _generic ? std::generic_category() : std::system_category()));
+            case VNL_P_THROWN_MEMORY:
+                throw std::bad_alloc();
+            default:
+                throw std::runtime_error(_what.empty() ? "unknown exception" : _what);
         }
     }
 

@@ -9,7 +9,9 @@ inline namespace Portable {
 
 class StringHelper {
 public:
-    static std::string int2String(int value) { return detail::call<std::string>(detail::String_int2String, nullptr, value); }
+    static std::string int2String(int value) {
+        return detail::call<std::string>(detail::String_int2String, nullptr, value);
+    }
     static std::string long2String(long value) {
         return detail::call<std::string>(detail::String_long2String, nullptr, value);
     }
@@ -44,13 +46,21 @@ public:
         return detail::call<int>(detail::String_lastCharIndex, nullptr, text, c);
     }
 
-    static void TrimLeftSpace(std::string& text) { detail::call<void>(detail::String_TrimLeftSpace, nullptr, detail::inout(text)); }
+    static void TrimLeftSpace(std::string& text) {
+        detail::call<void>(detail::String_TrimLeftSpace, nullptr, detail::inout(text));
+    }
     static void TrimRightSpace(std::string& text) {
         detail::call<void>(detail::String_TrimRightSpace, nullptr, detail::inout(text));
     }
-    static void TrimSpace(std::string& text) { detail::call<void>(detail::String_TrimSpace, nullptr, detail::inout(text)); }
-    static std::string strToUpper(std::string text) { return detail::call<std::string>(detail::String_strToUpper, nullptr, text); }
-    static std::string strToLower(std::string text) { return detail::call<std::string>(detail::String_strToLower, nullptr, text); }
+    static void TrimSpace(std::string& text) {
+        detail::call<void>(detail::String_TrimSpace, nullptr, detail::inout(text));
+    }
+    static std::string strToUpper(std::string text) {
+        return detail::call<std::string>(detail::String_strToUpper, nullptr, text);
+    }
+    static std::string strToLower(std::string text) {
+        return detail::call<std::string>(detail::String_strToLower, nullptr, text);
+    }
     static std::string strFirstUpper(std::string text) {
         return detail::call<std::string>(detail::String_strFirstUpper, nullptr, text);
     }
@@ -65,14 +75,22 @@ public:
         return detail::call<std::string>(detail::String_GBKToUTF8, nullptr, text);
     }
     // In place, over the host's zero-terminated buffer; GBKToUTF8 needs room to grow.
-    static void UTF8ToGBK(char*& text) { detail::call<void>(detail::String_UTF8ToGBKInPlace, nullptr, detail::inout(text)); }
-    static void GBKToUTF8(char*& text) { detail::call<void>(detail::String_GBKToUTF8InPlace, nullptr, detail::inout(text)); }
+    static void UTF8ToGBK(char*& text) {
+        detail::call<void>(detail::String_UTF8ToGBKInPlace, nullptr, detail::inout(text));
+    }
+    static void GBKToUTF8(char*& text) {
+        detail::call<void>(detail::String_GBKToUTF8InPlace, nullptr, detail::inout(text));
+    }
     static std::string StringToHex(const std::string& text) {
         return detail::call<std::string>(detail::String_StringToHex, nullptr, text);
     }
-    static std::string HexToStr(const std::string& hex) { return detail::call<std::string>(detail::String_HexToStr, nullptr, hex); }
+    static std::string HexToStr(const std::string& hex) {
+        return detail::call<std::string>(detail::String_HexToStr, nullptr, hex);
+    }
 
-    static std::string currTimeStr(int mode) { return detail::call<std::string>(detail::String_currTimeStr, nullptr, mode); }
+    static std::string currTimeStr(int mode) {
+        return detail::call<std::string>(detail::String_currTimeStr, nullptr, mode);
+    }
     static std::string dateTo(int days) { return detail::call<std::string>(detail::String_dateTo, nullptr, days); }
     static int pathType(std::string path) { return detail::call<int>(detail::String_pathType, nullptr, path); }
     static std::string createGUID() { return detail::call<std::string>(detail::String_createGUID, nullptr); }
@@ -94,7 +112,8 @@ public:
         return code;
     }
     static int writeFile(const char* path, char* data, int size) {
-        const std::string bytes = data != nullptr && size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+        const std::string bytes =
+            data != nullptr && size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
         return detail::call<int>(detail::File_writeFile, nullptr, path, bytes, size);
     }
     static bool isFileExists(std::string path) { return detail::call<bool>(detail::File_isFileExists, nullptr, path); }
@@ -111,8 +130,9 @@ public:
     static int getFileDosTime(char* path, long* dosDateTime) {
         long value = dosDateTime != nullptr ? *dosDateTime : 0;
         int hasOut = dosDateTime != nullptr ? 1 : 0;
-        const int code = detail::call<int>(detail::File_getFileDosTime, nullptr, std::string(path != nullptr ? path : ""),
-                                           detail::inout(value), detail::inout(hasOut));
+        const int code =
+            detail::call<int>(detail::File_getFileDosTime, nullptr, std::string(path != nullptr ? path : ""),
+                              detail::inout(value), detail::inout(hasOut));
         if (dosDateTime != nullptr) *dosDateTime = value;
         return code;
     }
@@ -125,14 +145,20 @@ public:
 
 class FolderHelper {
 public:
-    static bool FolderExists(std::string path) { return detail::call<bool>(detail::Folder_FolderExists, nullptr, path); }
-    static int createDirFolder(std::string path) { return detail::call<int>(detail::Folder_createDirFolder, nullptr, path); }
+    static bool FolderExists(std::string path) {
+        return detail::call<bool>(detail::Folder_FolderExists, nullptr, path);
+    }
+    static int createDirFolder(std::string path) {
+        return detail::call<int>(detail::Folder_createDirFolder, nullptr, path);
+    }
     // Throws std::filesystem::filesystem_error on failure, as the library does.
     static bool createDirs(std::string path) { return detail::call<bool>(detail::Folder_createDirs, nullptr, path); }
     static void folderPathStrNormalize(std::string& path) {
         detail::call<void>(detail::Folder_folderPathStrNormalize, nullptr, detail::inout(path));
     }
-    static int DelDir(std::string& path) { return detail::call<int>(detail::Folder_DelDir, nullptr, detail::inout(path)); }
+    static int DelDir(std::string& path) {
+        return detail::call<int>(detail::Folder_DelDir, nullptr, detail::inout(path));
+    }
     static std::string folderPathFromFullPath(std::string path) {
         return detail::call<std::string>(detail::Folder_folderPathFromFullPath, nullptr, path);
     }
@@ -174,7 +200,9 @@ public:
     static ResultMsg pathType_Existed(std::string path) {
         return detail::call<ResultMsg>(detail::Disk_pathType_Existed, nullptr, path);
     }
-    static ResultMsg pathType(std::string path) { return detail::call<ResultMsg>(detail::Disk_pathType, nullptr, path); }
+    static ResultMsg pathType(std::string path) {
+        return detail::call<ResultMsg>(detail::Disk_pathType, nullptr, path);
+    }
 };
 
 }  // namespace Portable

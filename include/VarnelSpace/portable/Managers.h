@@ -68,8 +68,7 @@ public:
     ResultMsg getMNormalColumnListByTableId(int tableId, std::list<MNormalColumn>& columns) {
         return run(detail::Meta_getMNormalColumnListByTableId, tableId, detail::inout(columns));
     }
-    ResultMsg getMNormalColumnListByEntityModelId(int modelId, std::list<MNormalColumn>& columns,
-                                                  int fallbackFilter) {
+    ResultMsg getMNormalColumnListByEntityModelId(int modelId, std::list<MNormalColumn>& columns, int fallbackFilter) {
         return run(detail::Meta_getMNormalColumnListByEntityModelId, modelId, detail::inout(columns), fallbackFilter);
     }
 
@@ -144,7 +143,8 @@ public:
     ResultMsg createEntityModelInstance_Create(IEntityModel info, VNLSession*& newSession, int keepSession) {
         void* made = detail::handleOf(newSession);
         void* const before = made;
-        ResultMsg result = run(detail::Instance_createEntityModelInstance_Create, info, detail::inout(made), keepSession);
+        ResultMsg result =
+            run(detail::Instance_createEntityModelInstance_Create, info, detail::inout(made), keepSession);
         if (made == nullptr) {
             newSession = nullptr;
         } else if (made != before) {
@@ -172,8 +172,7 @@ public:
     ResultMsg getMTableInnerNameByName(std::string tableName, std::string& innerName) {
         return run(detail::Instance_getMTableInnerNameByName, tableName, detail::inout(innerName));
     }
-    ResultMsg getMNormalColInnerNameByName(std::string tableInnerName, std::string columnName,
-                                           std::string& innerName) {
+    ResultMsg getMNormalColInnerNameByName(std::string tableInnerName, std::string columnName, std::string& innerName) {
         return run(detail::Instance_getMNormalColInnerNameByName, tableInnerName, columnName, detail::inout(innerName));
     }
 
@@ -238,13 +237,12 @@ public:
         return run(detail::Instance_getITableData, tableInnerName, conditions, detail::append(rows), order);
     }
     ResultMsg getITableData(std::string table, std::vector<MNormalColumn> columns,
-                            std::list<IQueryCondition> conditions, std::list<ITableData>& rows,
-                            IOrderClause* order) {
+                            std::list<IQueryCondition> conditions, std::list<ITableData>& rows, IOrderClause* order) {
         return run(detail::Instance_getITableDataColumns, table, columns, conditions, detail::append(rows), order);
     }
 
-    ResultMsg forEachITableData(std::string tableInnerName, std::list<IQueryCondition> conditions,
-                                IOrderClause* order, const std::function<bool(const ITableData&)>& onRow) {
+    ResultMsg forEachITableData(std::string tableInnerName, std::list<IQueryCondition> conditions, IOrderClause* order,
+                                const std::function<bool(const ITableData&)>& onRow) {
         detail::RowReader reader{&onRow, {}, nullptr};
         ResultMsg result = run(detail::Instance_forEachITableData, tableInnerName, conditions, order, reader);
         if (reader.thrown) std::rethrow_exception(reader.thrown);
@@ -254,8 +252,7 @@ public:
                                 std::list<IQueryCondition> conditions, IOrderClause* order,
                                 const std::function<bool(const ITableData&)>& onRow) {
         detail::RowReader reader{&onRow, {}, nullptr};
-        ResultMsg result =
-            run(detail::Instance_forEachITableDataColumns, table, columns, conditions, order, reader);
+        ResultMsg result = run(detail::Instance_forEachITableDataColumns, table, columns, conditions, order, reader);
         if (reader.thrown) std::rethrow_exception(reader.thrown);
         return result;
     }
@@ -304,8 +301,8 @@ private:
         return result;
     }
     void pullState() {
-        detail::call<void>(detail::Instance_pullState, _handle, detail::receive(cacheMode), detail::receive(instanceInfo),
-                           detail::receive(metaDataCache));
+        detail::call<void>(detail::Instance_pullState, _handle, detail::receive(cacheMode),
+                           detail::receive(instanceInfo), detail::receive(metaDataCache));
         _boundCacheMode = cacheMode;
     }
 

@@ -136,7 +136,8 @@ private:
         auto* ours = dynamic_cast<detail::LibraryConnection*>(connection);
         if (ours == nullptr)
             throw std::invalid_argument(
-                "VarnelSpace/Portable.h: a session runs on a connection of the library's only, not on one the host implements");
+                "VarnelSpace/Portable.h: a session runs on a connection of the library's only, not on one the host "
+                "implements");
         return detail::Handle{ours->handle};
     }
 

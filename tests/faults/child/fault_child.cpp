@@ -120,8 +120,7 @@ int upgrade(VNLService& service, const std::string& path, int target) {
     return finish(result);
 }
 
-int dropColumn(VNLService& service, const std::string& path, const std::string& table,
-               const std::string& column) {
+int dropColumn(VNLService& service, const std::string& path, const std::string& table, const std::string& column) {
     VNLSession* session = open(service, path);
     ResultMsg result;
     {

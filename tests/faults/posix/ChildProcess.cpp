@@ -15,9 +15,8 @@
 
 namespace vnl::faults {
 
-HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd, const std::string& errPath,
-                             const std::vector<std::pair<std::string, std::string>>& env,
+HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                             const std::string& errPath, const std::vector<std::pair<std::string, std::string>>& env,
                              bool notifyPipe) {
     int notice[2] = {-1, -1};
     if (notifyPipe && ::pipe(notice) != 0) {
@@ -95,8 +94,7 @@ ChildExit HelperProcess::wait() {
     ChildExit exit;
     if (_process <= 0) return exit;
     int status = 0;
-    while (::waitpid(static_cast<pid_t>(_process), &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(static_cast<pid_t>(_process), &status, 0) < 0 && errno == EINTR) {}
     _process = -1;
     if (WIFSIGNALED(status)) {
         exit.killed = true;

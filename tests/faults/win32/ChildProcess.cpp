@@ -46,9 +46,8 @@ HANDLE handleOf(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 // The notice pipe's writing end reaches the child as the number of an
 // inherited handle in VNL_NOTICE_HANDLE.
-HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& cwd, const std::string& errPath,
-                             const std::vector<std::pair<std::string, std::string>>& env,
+HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                             const std::string& errPath, const std::vector<std::pair<std::string, std::string>>& env,
                              bool notifyPipe) {
     std::vector<std::pair<std::string, std::string>> childEnv = env;
     HANDLE noticeRead = nullptr;
@@ -82,9 +81,9 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
     int error = 0;
     try {
         error = vnl::test::startRetrying("CreateProcess " + program, [&] {
-            const BOOL started = ::CreateProcessW(program16.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
-                                                  CREATE_UNICODE_ENVIRONMENT, &block[0], cwd16.c_str(), &startup,
-                                                  &process);
+            const BOOL started =
+                ::CreateProcessW(program16.c_str(), &commandLine[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                 &block[0], cwd16.c_str(), &startup, &process);
             return started ? 0 : static_cast<int>(::GetLastError());
         });
     } catch (const vnl::test::StartRefused&) {

@@ -5,6 +5,4 @@ void exit(int status);
 int main(void);
 int _fltused = 0;
 
-void mainCRTStartup(void) {
-    exit(main());
-}
+void mainCRTStartup(void) { exit(main()); }

@@ -79,8 +79,8 @@ ResultMsg editCatalogue(int versions, StepStats& stats) {
         ResultMsg result = retried(stats, [&] { return metaData.addEntityModel(model); });
         if (result.code != 0) return result;
         if (model.Version != version) {
-            return ResultMsg{1, "version " + std::to_string(version) + " was stored as " +
-                                    std::to_string(model.Version)};
+            return ResultMsg{1,
+                             "version " + std::to_string(version) + " was stored as " + std::to_string(model.Version)};
         }
         for (int tableId : tableIds) {
             MTable table;

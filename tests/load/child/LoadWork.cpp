@@ -22,8 +22,7 @@ constexpr int kBusy = 5;
 
 long elapsedUs(std::chrono::steady_clock::time_point since) {
     return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since)
-            .count());
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since).count());
 }
 
 MNormalColumn intColumn(const char* name) {
@@ -34,8 +33,8 @@ MNormalColumn intColumn(const char* name) {
 }
 
 const std::vector<MNormalColumn>& batchColumns() {
-    static const std::vector<MNormalColumn> columns{intColumn("Batch"), intColumn("Attempt"),
-                                                    intColumn("Seq"), intColumn("Count")};
+    static const std::vector<MNormalColumn> columns{intColumn("Batch"), intColumn("Attempt"), intColumn("Seq"),
+                                                    intColumn("Count")};
     return columns;
 }
 
@@ -111,8 +110,7 @@ std::string faultOfAll(const FileBatches& batches) {
 class ReadLoop {
 public:
     ReadLoop(const ReaderPlan& plan, VNLSession* session, Sightings& seen, ReaderStats& stats)
-        : _data(session, 0), _seen(seen), _stats(stats),
-          _random(static_cast<unsigned>(plan.reader) * 7919u + 17u) {}
+        : _data(session, 0), _seen(seen), _stats(stats), _random(static_cast<unsigned>(plan.reader) * 7919u + 17u) {}
 
     // Loads the metadata cache, again while the file is busy. A manager
     // made with cacheMode 1 would load it once and keep an empty cache
@@ -129,9 +127,12 @@ public:
     // One query, taking turns between the forms; the fault it found, empty when none.
     std::string step() {
         switch (_turn++ % 3) {
-            case 0: return readEveryRow();
-            case 1: return _known.empty() ? readEveryRow() : readOneBatch();
-            default: return streamEveryRow(false);
+            case 0:
+                return readEveryRow();
+            case 1:
+                return _known.empty() ? readEveryRow() : readOneBatch();
+            default:
+                return streamEveryRow(false);
         }
     }
 

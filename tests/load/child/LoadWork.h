@@ -53,8 +53,7 @@ using CommittedFn = std::function<void(int batch, int attempt)>;
 // Opens its own service and session on plan.file and commits plan.rounds
 // batches; a commit that returns 5 is queued and committed again with the
 // next attempt number. Returns the first result other than 0 or 5.
-VarnelSpace::ResultMsg writeBatches(const WriterPlan& plan, const CommittedFn& committed,
-                                    WriterStats& stats);
+VarnelSpace::ResultMsg writeBatches(const WriterPlan& plan, const CommittedFn& committed, WriterStats& stats);
 
 // Batch id -> attempt.
 using Attempts = std::map<int, int>;
@@ -80,8 +79,7 @@ struct ReaderPlan {
 // taking turns between getITableData of every row, getITableData of one
 // batch seen before, and the row reader forEachITableData of every row.
 // Returns the first fault as text, empty when none was seen.
-std::string readBatches(const ReaderPlan& plan, const std::function<bool()>& stop,
-                        Sightings& seen, ReaderStats& stats);
+std::string readBatches(const ReaderPlan& plan, const std::function<bool()>& stop, Sightings& seen, ReaderStats& stats);
 
 // Rows of the table as batch -> attempt -> sequence numbers, with the row
 // counts the rows declare; a fault found while collecting them is returned.
@@ -95,8 +93,7 @@ using FileBatches = std::map<int, BatchRows>;
 std::string wholeBatchFault(int batch, const BatchRows& rows);
 
 // Every row of the file, through the library's row reader.
-VarnelSpace::ResultMsg readAllBatches(VarnelSpace::VNLSession* session, FileBatches& batches,
-                                      long* rowCount = nullptr);
+VarnelSpace::ResultMsg readAllBatches(VarnelSpace::VNLSession* session, FileBatches& batches, long* rowCount = nullptr);
 
 }  // namespace vnl::load
 

@@ -38,8 +38,7 @@ constexpr auto kReaderLimit = std::chrono::hours(3);
 // Appends with one write, so that a kill leaves whole lines only.
 class ReportFile {
 public:
-    explicit ReportFile(const std::string& path)
-        : _fd(::open(path.c_str(), O_CREAT | O_WRONLY | O_APPEND, 0644)) {}
+    explicit ReportFile(const std::string& path) : _fd(::open(path.c_str(), O_CREAT | O_WRONLY | O_APPEND, 0644)) {}
     ~ReportFile() {
         if (_fd >= 0) ::close(_fd);
     }
@@ -87,9 +86,8 @@ int read(char** argv) {
     Sightings seen;
     ReaderStats stats;
     const std::string fault = readBatches(
-        plan,
-        [&] { return ::access(stopFile.c_str(), F_OK) == 0 || std::chrono::steady_clock::now() > limit; },
-        seen, stats);
+        plan, [&] { return ::access(stopFile.c_str(), F_OK) == 0 || std::chrono::steady_clock::now() > limit; }, seen,
+        stats);
     ReportFile(argv[4]).append(readerLines(seen, stats));
     if (fault.empty()) return 0;
     std::fprintf(stderr, "reader %d: %s\n", plan.reader, fault.c_str());
@@ -109,8 +107,7 @@ int churnInstances(char** argv) {
     std::map<std::string, int> files;
     StepStats stats;
     ResultMsg result = vnl::load::churnInstances(
-        argv[0],
-        [&] { return ::access(stopFile.c_str(), F_OK) == 0 || std::chrono::steady_clock::now() > limit; },
+        argv[0], [&] { return ::access(stopFile.c_str(), F_OK) == 0 || std::chrono::steady_clock::now() > limit; },
         files, stats);
     ReportFile(argv[2]).append(stepLines(files, stats.steps, stats.busyRetries));
     return fail(result);

@@ -22,7 +22,7 @@ std::string makeTempDirectory(const std::string& prefix) {
 }
 
 bool setFileTimes(const std::string& path, std::time_t seconds, long nanoseconds) {
-    struct timespec times[2] {};
+    struct timespec times[2]{};
     times[0].tv_sec = times[1].tv_sec = seconds;
     times[0].tv_nsec = times[1].tv_nsec = nanoseconds;
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;

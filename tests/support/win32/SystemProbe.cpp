@@ -17,7 +17,7 @@ constexpr std::int64_t kEpochTicks = 116444736000000000LL;
 
 FILETIME toFileTime(std::time_t seconds, long nanoseconds) {
     const std::int64_t ticks = kEpochTicks + static_cast<std::int64_t>(seconds) * 10000000 + nanoseconds / 100;
-    FILETIME time {};
+    FILETIME time{};
     time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFF);
     time.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
     return time;
@@ -44,9 +44,9 @@ std::string makeTempDirectory(const std::string& prefix) {
 }
 
 bool setFileTimes(const std::string& path, std::time_t seconds, long nanoseconds) {
-    HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file =
+        ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const FILETIME time = toFileTime(seconds, nanoseconds);
     const bool set = ::SetFileTime(file, nullptr, &time, &time) != 0;
@@ -55,7 +55,7 @@ bool setFileTimes(const std::string& path, std::time_t seconds, long nanoseconds
 }
 
 bool fileTimes(const std::string& path, FileTimes& times) {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
     const std::int64_t written = ticksOf(data.ftLastWriteTime);
     times.writeSeconds = static_cast<std::time_t>(written / 10000000);
@@ -77,7 +77,7 @@ void unsetEnvironment(const std::string& name) {
 const char* newYorkTimeZone() { return "EST5EDT"; }
 
 double freeKilobytes(const std::string& path) {
-    ULARGE_INTEGER totalFree {};
+    ULARGE_INTEGER totalFree{};
     if (!::GetDiskFreeSpaceExW(wide(path).c_str(), nullptr, nullptr, &totalFree)) return -1;
     return static_cast<double>(totalFree.QuadPart) / 1024;
 }
@@ -131,7 +131,7 @@ std::string systemRoot() { return "C:\\"; }
 std::int64_t committedBytesOfRange(const void* data) {
     std::int64_t committed = 0;
     const char* at = static_cast<const char*>(data);
-    MEMORY_BASIC_INFORMATION info {};
+    MEMORY_BASIC_INFORMATION info{};
     while (::VirtualQuery(at, &info, sizeof info) != 0 && info.AllocationBase == data) {
         if (info.State == MEM_COMMIT) committed += static_cast<std::int64_t>(info.RegionSize);
         at = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
