@@ -7,6 +7,7 @@
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/CatalogueSession.h"
+#include "platform/HostText.h"
 #include "sql/ColumnKind.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
@@ -44,11 +45,12 @@ std::list<MNormalColumn> infoTableColumns() {
     return columns;
 }
 
-// The nine-column information row; the check code is always the fixed text.
+// The nine-column information row; the check code is always the fixed text,
+// handed over in the host's own encoding like the other values.
 ITableData infoRow(const IEntityModel& info) {
     return vnl::sql::makeRow(kInfoTable, {{"name", info.Name},
                                           {"version", info.Version},
-                                          {"checkCode", std::string("待确定加密方案")},
+                                          {"checkCode", vnl::platform::utf8ToHost(u8"待确定加密方案")},
                                           {"type", info.type},
                                           {"description", info.description},
                                           {"location", info.location},

@@ -58,6 +58,11 @@ public:
     // Every table with its columns: table name, then as tableColumnsQuery,
     // in creation order.
     virtual std::string_view schemaQuery() const = 0;
+    // A table or column name as a quoted identifier, naming what the
+    // library's unquoted statements name: as spelled on SQLite, which
+    // compares names without letter case; folded to lower case on the
+    // server, as it folds unquoted names.
+    virtual void appendName(std::string& out, std::string_view name) const = 0;
 };
 
 const Dialect& sqliteDialect();

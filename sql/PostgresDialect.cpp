@@ -117,6 +117,14 @@ std::string_view PostgresDialect::schemaQuery() const {
     return query;
 }
 
+void PostgresDialect::appendName(std::string& out, std::string_view name) const {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    appendIdentifier(out, folded);
+}
+
 const Dialect& postgresDialect() {
     static const PostgresDialect dialect;
     return dialect;

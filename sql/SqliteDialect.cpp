@@ -101,6 +101,8 @@ std::string_view SqliteDialect::schemaQuery() const {
            "pragma_table_info(m.name) p where m.type = 'table' order by m.rowid, p.cid";
 }
 
+void SqliteDialect::appendName(std::string& out, std::string_view name) const { appendIdentifier(out, name); }
+
 const Dialect& sqliteDialect() {
     static const SqliteDialect dialect;
     return dialect;
