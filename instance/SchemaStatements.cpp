@@ -49,7 +49,10 @@ std::string createTableStatement(const vnl::sql::Dialect& dialect, const MTable&
         const std::string columnName = declaredName(column.innerName, column.Name);
         sql += columnName;
         dialect.appendCreateColumnType(sql, column.DataType, column.MaxLength, column.NumPresision);
-        notes += dialect.columnNotes(name, columnName, createdDeclaredType(column));
+        // A name falling back to Name may hold blanks around it, no part of it.
+        std::string spelled = columnName;
+        StringHelper::TrimSpace(spelled);
+        notes += dialect.columnNotes(name, spelled, createdDeclaredType(column));
     }
     return sql + ");" + notes;
 }

@@ -168,7 +168,7 @@ TEST_F(TableBuilderServerTest, KindsAndNames) {
         {table("  T_A  "),
          {columnOfKind("  a  ", 1), columnOfKind("", 2, "info ")},
          "a bigint,  info  text",
-         "T_A.info  IS 'varchar(256)|info '"},
+         "T_A.info IS 'varchar(256)|info'"},
         {table("   ", "T_B"), {}, "", "T_B.ID IS 'INTEGER|ID'"},
     };
     for (const Case& c : cases) {
