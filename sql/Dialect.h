@@ -37,6 +37,10 @@ public:
     // batch (the declared types the schema reads find again); empty on SQLite.
     virtual std::string columnNotes(const std::string& table, const std::string& column,
                                     const std::string& declaredType) const = 0;
+    // Whether the notes hold the spelled names, so that a rename writes them
+    // again: of a column by columnNotes, of a table by tableNote (empty on SQLite).
+    virtual bool keepsNames() const = 0;
+    virtual std::string tableNote(const std::string& table) const = 0;
 
     // One value of an insert into column; an ID given as NULL or blank gets
     // the next number.

@@ -67,13 +67,19 @@ std::string PostgresDialect::columnNotes(const std::string& table, const std::st
         notes += "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION vnl_next_id(";
         appendTextLiteral(notes, table + "_vnl_id");
         notes += ");";
-        appendTextLiteral(comment, table);
-        notes += "COMMENT ON TABLE " + table + " IS " + comment + ";";
-        comment.clear();
+        notes += tableNote(table);
     }
     appendTextLiteral(comment, declaredType + "|" + column);
     notes += "COMMENT ON COLUMN " + table + "." + column + " IS " + comment + ";";
     return notes;
+}
+
+bool PostgresDialect::keepsNames() const { return true; }
+
+std::string PostgresDialect::tableNote(const std::string& table) const {
+    std::string note = "COMMENT ON TABLE " + table + " IS ";
+    appendTextLiteral(note, table);
+    return note + ";";
 }
 
 void PostgresDialect::appendInsertValue(std::string& out, std::string_view, int columnType,

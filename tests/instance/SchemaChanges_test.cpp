@@ -230,8 +230,10 @@ TEST_F(SchemaChangesServerTest, StatementsAndTheirEffects) {
          "alter table T_X add column f bytea;COMMENT ON COLUMN T_X.f IS 'BLOB|f';"},
         {"add kind 5", [&] { return manager->addNormalColumnInstance("T_X", columnOfKind("g", 5)); },
          "alter table T_X add column g bytea;COMMENT ON COLUMN T_X.g IS 'BLOB|g';"},
-        {"rename column", [&] { return manager->renameNormalColumnInstance("T_X", "a", "a2"); }, "alter table T_X rename column a to a2;"},
-        {"rename table", [&] { return manager->renameTableInstance("T_X", "T_Y"); }, "alter table T_X rename to T_Y;"},
+        // The new spellings are kept in notes, the column's with its declared type.
+        {"rename column", [&] { return manager->renameNormalColumnInstance("T_X", "a", "Alpha"); },
+         "alter table T_X rename column a to Alpha;COMMENT ON COLUMN T_X.Alpha IS 'integer(3)|Alpha';"},
+        {"rename table", [&] { return manager->renameTableInstance("T_X", "T_Y"); }, "alter table T_X rename to T_Y;COMMENT ON TABLE T_Y IS 'T_Y';"},
         {"delete column", [&] { return manager->delNormalColumnInstance("T_Y", "c"); }, "alter table T_Y drop column c;"},
     };
     for (const Case& c : cases) {
@@ -242,12 +244,14 @@ TEST_F(SchemaChangesServerTest, StatementsAndTheirEffects) {
         EXPECT_EQ(printed, c.statement + "\n");
     }
     EXPECT_EQ(schemaOf("T_Y"), (Rows{{"ID", "INTEGER", "1"},
-                                     {"a2", "integer(3)", "0"},
+                                     {"Alpha", "integer(3)", "0"},
                                      {"b", "varchar(256)", "0"},
                                      {"d", "BLOB", "0"},
                                      {"e", "varchar(40)", "0"},
                                      {"f", "BLOB", "0"},
                                      {"g", "BLOB", "0"}}));
+
+    EXPECT_EQ(vnl::test::tableNames("inst.db"), (std::vector<std::string>{"T_Y"}));
 
     std::string printed;
     EXPECT_EQ(quietly([&] { return manager->delTableInstance("T_Y"); }, &printed).code, 0);
