@@ -41,7 +41,7 @@ ResultMsg commitNow(VNLSession* session, std::string sql) {
 ResultMsg InstanceDataManager::renameTableInstance(std::string table, std::string newName) {
     if (_pSession == nullptr) return vnl::sql::noSession();
     return commitNow(_pSession, "alter table " + table + " rename to " + newName + ";" +
-                                    vnl::sql::dialectOf(_pSession).tableNote(newName));
+                                    vnl::sql::dialectOf(_pSession).tableRenameNotes(table, newName));
 }
 
 ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNormalColumn column) {

@@ -49,7 +49,7 @@ std::string SqliteDialect::columnNotes(const std::string&, const std::string&, c
 
 bool SqliteDialect::keepsNames() const { return false; }
 
-std::string SqliteDialect::tableNote(const std::string&) const { return {}; }
+std::string SqliteDialect::tableRenameNotes(const std::string&, const std::string&) const { return {}; }
 
 void SqliteDialect::appendInsertValue(std::string& out, std::string_view, int columnType,
                                       const std::string& value) const {

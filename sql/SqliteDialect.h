@@ -14,7 +14,7 @@ public:
     std::string columnNotes(const std::string& table, const std::string& column,
                             const std::string& declaredType) const override;
     bool keepsNames() const override;
-    std::string tableNote(const std::string& table) const override;
+    std::string tableRenameNotes(const std::string& table, const std::string& newName) const override;
     void appendInsertValue(std::string& out, std::string_view column, int columnType,
                            const std::string& value) const override;
     void appendInsertEnd(std::string& out, const std::string& table, bool withRowIdQuery) const override;

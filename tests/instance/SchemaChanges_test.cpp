@@ -181,6 +181,21 @@ TEST_F(SchemaChangesTest, LengthChangeTouchesNothingAndTheCacheStaysAsLoaded) {
     EXPECT_TRUE(manager->metaDataCache.columnList.empty());
 }
 
+TEST_F(SchemaChangesTest, ATableMadeUnderARenamedTablesOldNameNumbersItsOwnRows) {
+    execFile("inst.db", "insert into T_X(a) values(1);insert into T_X(a) values(2);");
+    ASSERT_EQ(quietly([&] { return manager->renameTableInstance("T_X", "T_Y"); }).code, 0);
+    MTable again;
+    again.innerName = "T_X";
+    ResultMsg made = quietly([&] { return manager->addMTableInstance(again, {columnOfKind("a", 1)}); });
+    ASSERT_EQ(made.code, 0) << made.message;
+    manager->addITableData(vnl::test::makeRow("T_X", {{"a", 1, "7"}}), 0);
+    manager->addITableData(vnl::test::makeRow("T_Y", {{"a", 1, "8"}}), 0);
+    ResultMsg written = commitQuietly(session);
+    ASSERT_EQ(written.code, 0) << written.message;
+    EXPECT_EQ(queryFile("inst.db", "select ID, a from T_X"), (Rows{{"1", "7"}}));
+    EXPECT_EQ(queryFile("inst.db", "select ID, a from T_Y order by ID"), (Rows{{"1", "1"}, {"2", "2"}, {"3", "8"}}));
+}
+
 TEST_F(SchemaChangesTest, WithoutASessionNothingIsDereferenced) {
     InstanceDataManager detached(nullptr, 0);
     std::list<MNormalColumn> columns;
@@ -233,7 +248,10 @@ TEST_F(SchemaChangesServerTest, StatementsAndTheirEffects) {
         // The new spellings are kept in notes, the column's with its declared type.
         {"rename column", [&] { return manager->renameNormalColumnInstance("T_X", "a", "Alpha"); },
          "alter table T_X rename column a to Alpha;COMMENT ON COLUMN T_X.Alpha IS 'integer(3)|Alpha';"},
-        {"rename table", [&] { return manager->renameTableInstance("T_X", "T_Y"); }, "alter table T_X rename to T_Y;COMMENT ON TABLE T_Y IS 'T_Y';"},
+        {"rename table", [&] { return manager->renameTableInstance("T_X", "T_Y"); }, "alter table T_X rename to T_Y;DO $vnl$BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = "
+         "to_regclass('T_Y') AND tgname = 'vnl_id') THEN ALTER SEQUENCE \"T_X_vnl_id\" RENAME TO \"T_Y_vnl_id\"; "
+         "DROP TRIGGER vnl_id ON T_Y; CREATE TRIGGER vnl_id BEFORE INSERT ON T_Y FOR EACH ROW EXECUTE FUNCTION "
+         "vnl_next_id('T_Y_vnl_id'); END IF; END$vnl$;COMMENT ON TABLE T_Y IS 'T_Y';"},
         {"delete column", [&] { return manager->delNormalColumnInstance("T_Y", "c"); }, "alter table T_Y drop column c;"},
     };
     for (const Case& c : cases) {
@@ -257,4 +275,12 @@ TEST_F(SchemaChangesServerTest, StatementsAndTheirEffects) {
     EXPECT_EQ(quietly([&] { return manager->delTableInstance("T_Y"); }, &printed).code, 0);
     EXPECT_EQ(printed, "drop table T_Y;\n");
     EXPECT_TRUE(vnl::test::tableNames("inst.db").empty());
+}
+
+TEST_F(SchemaChangesServerTest, ATableTheLibraryDidNotMakeIsRenamedWithNothingToMove) {
+    execFile("inst.db", "create table H(ID bigint primary key, a bigint);");
+    ResultMsg renamed = quietly([&] { return manager->renameTableInstance("H", "H2"); });
+    ASSERT_EQ(renamed.code, 0) << renamed.message;
+    execFile("inst.db", "insert into H2(ID, a) values(5, 1);");
+    EXPECT_EQ(queryFile("inst.db", "select ID, a from H2"), (Rows{{"5", "1"}}));
 }
