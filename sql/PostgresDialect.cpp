@@ -58,7 +58,8 @@ std::string idSequence(const std::string& table) {
 
 // The trigger that numbers the table's ID from its sequence.
 std::string idTrigger(const std::string& table) {
-    std::string trigger = "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION vnl_next_id(";
+    std::string trigger =
+        "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION vnl_next_id(";
     appendTextLiteral(trigger, table + "_vnl_id");
     return trigger + ");";
 }

@@ -32,10 +32,10 @@ inline Rows declaredColumns(const std::string& path, const std::string& table) {
 
 // The tables of the store at path in the order they were made, SQLite's own left out.
 inline std::vector<std::string> tableNames(const std::string& path) {
-    const std::string query =
-        onTestServer() ? "select s.t from (" + serverSchemaQuery() + ") s(t, position) where s.position = 0"
-                       : "select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence' "
-                         "order by rowid";
+    const std::string query = onTestServer()
+                                  ? "select s.t from (" + serverSchemaQuery() + ") s(t, position) where s.position = 0"
+                                  : "select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence' "
+                                    "order by rowid";
     std::vector<std::string> names;
     for (const auto& row : queryFile(path, query)) names.push_back(row[0]);
     return names;

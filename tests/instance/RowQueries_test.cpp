@@ -23,7 +23,8 @@ struct LateFailure {
     size_t rowsBefore;
 };
 LateFailure lateFailure() {
-    return vnl::test::onTestServer() ? LateFailure{"ERROR:  bigint out of range", 0} : LateFailure{"integer overflow", 1};
+    return vnl::test::onTestServer() ? LateFailure{"ERROR:  bigint out of range", 0}
+                                     : LateFailure{"integer overflow", 1};
 }
 
 }  // namespace

@@ -250,9 +250,10 @@ TEST_F(RowWritesTest, ColumnCountOutsideTheRecord) {
     ITableData none = makeRow("T_X", {});
     EXPECT_EQ(manager->addITableData(none, 0).code, 0);
     EXPECT_EQ(session->pendingSql(), "insert into T_X() values();");
-    const ResultMsg empty{1, onTestServer() ? "ERROR:  syntax error at or near \")\"\nLINE 1: insert into T_X() values();\n"
-                                              "                        ^ SQL:insert into T_X() values();"
-                                            : "near \")\": syntax error SQL:insert into T_X() values();"};
+    const ResultMsg empty{1, onTestServer()
+                                 ? "ERROR:  syntax error at or near \")\"\nLINE 1: insert into T_X() values();\n"
+                                   "                        ^ SQL:insert into T_X() values();"
+                                 : "near \")\": syntax error SQL:insert into T_X() values();"};
     ResultMsg committed = commitQuietly();
     EXPECT_EQ(committed.code, empty.code);
     EXPECT_EQ(committed.message, empty.message);

@@ -137,10 +137,10 @@ TEST_F(TableBuilderServerTest, ExampleStatementCharacterForCharacter) {
               kServerExample);
     EXPECT_EQ(result.code, 0) << result.message;
     EXPECT_EQ(vnl::test::declaredColumns("built.db", "T_X"), (vnl::test::Rows{{"ID", "INTEGER", "1"},
-                                                                               {"a", "integer(3)", "0"},
-                                                                               {"b", "varchar(256)", "0"},
-                                                                               {"c", "real(256,3)", "0"},
-                                                                               {"d", "BLOB", "0"}}));
+                                                                              {"a", "integer(3)", "0"},
+                                                                              {"b", "varchar(256)", "0"},
+                                                                              {"c", "real(256,3)", "0"},
+                                                                              {"d", "BLOB", "0"}}));
 }
 
 TEST_F(TableBuilderServerTest, KindsAndNames) {
