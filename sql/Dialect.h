@@ -37,6 +37,12 @@ public:
     // batch (the declared types the schema reads find again); empty on SQLite.
     virtual std::string columnNotes(const std::string& table, const std::string& column,
                                     const std::string& declaredType) const = 0;
+    // Whether the notes hold the spelled names, so that a column's rename
+    // writes its columnNotes again under the new name.
+    virtual bool keepsNames() const = 0;
+    // Statements run after table is renamed newName, in the same batch: what
+    // the dialect keeps of the table goes with it; empty on SQLite.
+    virtual std::string tableRenameNotes(const std::string& table, const std::string& newName) const = 0;
 
     // One value of an insert into column; an ID given as NULL or blank gets
     // the next number.

@@ -47,6 +47,10 @@ std::string_view SqliteDialect::idColumnDefinition() const { return "ID INTEGER 
 
 std::string SqliteDialect::columnNotes(const std::string&, const std::string&, const std::string&) const { return {}; }
 
+bool SqliteDialect::keepsNames() const { return false; }
+
+std::string SqliteDialect::tableRenameNotes(const std::string&, const std::string&) const { return {}; }
+
 void SqliteDialect::appendInsertValue(std::string& out, std::string_view, int columnType,
                                       const std::string& value) const {
     appendRowValue(out, columnType, value);

@@ -13,6 +13,8 @@ public:
     std::string_view idColumnDefinition() const override;
     std::string columnNotes(const std::string& table, const std::string& column,
                             const std::string& declaredType) const override;
+    bool keepsNames() const override;
+    std::string tableRenameNotes(const std::string& table, const std::string& newName) const override;
     void appendInsertValue(std::string& out, std::string_view column, int columnType,
                            const std::string& value) const override;
     void appendInsertEnd(std::string& out, const std::string& table, bool withRowIdQuery) const override;
