@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,25 +123,12 @@ private:
 
 // A second connection on the store at path that holds it against the
 // library's connections until it lets go: on a file straight through
-// sqlite3, on the server a session of service's and the server's own
-// statements.
+// sqlite3; on the server the server's own statements, and a session of
+// service's for holding against writes.
 class SecondConnection {
 public:
-    SecondConnection(const std::string& path, VarnelSpace::VNLService& service) : _path(path) {
-        if (!onTestServer()) {
-            sqlite3_open(path.c_str(), &_db);
-            return;
-        }
-        // A writer meeting the hold waits out the lock timeout: the least the
-        // configuration takes, for the sessions opened from now on.
-        std::stringstream configuration;
-        configuration << std::ifstream("VNLStore.conf").rdbuf();
-        if (configuration.str().find("lock_timeout") == std::string::npos) {
-            std::ofstream("VNLStore.conf", std::ios::app) << "lock_timeout = 1\n";
-        }
-        EXPECT_EQ(service.createSession(path, _session).code, 0);
-        const Rows schema = queryOnServer(path, "select current_schema()");
-        if (!schema.empty()) _schema = schema[0][0];
+    SecondConnection(const std::string& path, VarnelSpace::VNLService& service) : _path(path), _service(service) {
+        if (!onTestServer()) sqlite3_open(path.c_str(), &_db);
     }
     ~SecondConnection() {
         letGo();
@@ -160,24 +146,32 @@ public:
             ASSERT_EQ(sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
             return;
         }
+        const Rows schema = queryOnServer(_path, "select current_schema()");
+        ASSERT_EQ(schema.size(), 1u);
+        _schema = schema[0][0];
         execOnServer(_path, "ALTER SCHEMA " + quoted(_schema) + " RENAME TO " + quoted(_schema + "_held"));
         _movedAway = true;
     }
     // Others may read and begin writing, but no write of theirs can finish:
     // on a file a reader that no COMMIT gets past; on the server the lock
     // kHolderLock, which the writes a trigger of waitForHolder makes wait
-    // cannot get past.
+    // cannot get past before the lock timeout. The configuration shortens
+    // that to its least, 1 s; the connector takes it as a session opens, for
+    // every transaction begun from then on.
     void holdAgainstWrites() {
-        if (onTestServer()) {
-            if (!_writing) {
-                ASSERT_EQ(_session->connection()->executeSql(lockCall("pg_advisory_lock")).code, 0);
-            }
-            _writing = true;
+        if (!onTestServer()) {
+            ASSERT_EQ(sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_prepare_v2(_db, "select * from sqlite_master", -1, &_reader, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(_reader), SQLITE_ROW);
             return;
         }
-        ASSERT_EQ(sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_prepare_v2(_db, "select * from sqlite_master", -1, &_reader, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_step(_reader), SQLITE_ROW);
+        if (_writing) return;
+        if (_session == nullptr) {
+            std::ofstream("VNLStore.conf", std::ios::app) << "lock_timeout = 1\n";
+            ASSERT_EQ(_service.createSession(_path, _session).code, 0);
+        }
+        ASSERT_EQ(_session->connection()->executeSql(lockCall("pg_advisory_lock")).code, 0);
+        _writing = true;
     }
     void letGo() {
         if (_movedAway) {
@@ -186,12 +180,13 @@ public:
         }
         if (_writing) {
             EXPECT_EQ(_session->connection()->executeSql(lockCall("pg_advisory_unlock")).code, 0);
+            _writing = false;
         }
-        _writing = false;
         sqlite3_finalize(_reader);
         _reader = nullptr;
-        if (_db != nullptr && sqlite3_get_autocommit(_db) == 0)
+        if (_db != nullptr && sqlite3_get_autocommit(_db) == 0) {
             sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
 
     // The lock of holdAgainstWrites on the server.
@@ -204,6 +199,7 @@ private:
     }
 
     std::string _path;
+    VarnelSpace::VNLService& _service;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _reader = nullptr;
     VarnelSpace::VNLSession* _session = nullptr;
