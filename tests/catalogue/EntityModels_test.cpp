@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "CatalogueFixture.h"
 
@@ -69,10 +72,8 @@ TEST_F(EntityModelsServerTest, FirstVersionGetsNumberOneAndTheNewIdInTheMessage)
 }
 
 // On the server several sessions write one catalogue, and one row per model
-// name and version is kept by a unique index. Another session adds version
-// 1 of Pump between this call's read of the highest number and its insert:
-// the insert is refused as a constraint failure, the record is untouched and
-// the other session's row is the only one.
+// name and version is kept by a unique index: a second row of a version is
+// refused, and so is the call that would add it.
 TEST_F(EntityModelsServerTest, ASecondRowOfOneVersionIsRefused) {
     addModelVersion("Plant");
     session->addSqlStr("insert into T_M_EntityModel(Name, Version) values('Plant', 1);");
@@ -80,30 +81,39 @@ TEST_F(EntityModelsServerTest, ASecondRowOfOneVersionIsRefused) {
     EXPECT_EQ(direct.code, 19);
     EXPECT_NE(direct.message.find("t_m_entitymodel_nameversion"), std::string::npos) << direct.message;
 
+    // Another session has added version 1 of Pump in a transaction not yet
+    // committed, which holds the catalogue's writer lock: this call reads
+    // the highest number without that row and waits for the lock at its
+    // insert. The other commits once the server shows this call waiting.
     VarnelSpace::VNLSession* second = nullptr;
     ASSERT_EQ(service.createSession(service.catalogPath(), second).code, 0);
     std::unique_ptr<VarnelSpace::VNLSession> other(second);
-    MetaDataManager otherCatalogue(other.get());
-    MetaDataManager& recorded = recordingManager();
-    bool raced = false;
-    recorder->hooks.after = [&](const std::string& sql) {
-        if (raced || sql.find("max(version)") == std::string::npos) return;
-        raced = true;
-        MEntityModel theirs;
-        theirs.Name = "Pump";
-        theirs.Description = "theirs";
-        EXPECT_EQ(quietly([&] { return otherCatalogue.addEntityModel(theirs); }).code, 0);
-    };
+    ASSERT_EQ(other->connection()->beginTransaction(), 0);
+    ASSERT_EQ(other->connection()
+                  ->executeSql("insert into T_M_EntityModel(Name, Version, Description) values('Pump', 1, 'theirs');")
+                  .code,
+              0);
+    std::atomic<bool> returned{false};
+    std::thread committer([&] {
+        const std::string waiting =
+            "select count(*) from pg_locks where locktype = 'advisory' and not granted and classid = 5624 "
+            "and objid = hashtext(current_schema())::oid";
+        while (!returned && vnl::test::queryOnServer(kFile, waiting) != Rows{{"1"}}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(other->connection()->commitTransaction(), 0);
+    });
     MEntityModel mine;
     mine.Name = "Pump";
     mine.Description = "mine";
-    const ResultMsg refused = quietly([&] { return recorded.addEntityModel(mine); });
-    EXPECT_TRUE(raced);
+    const ResultMsg refused = quietly([&] { return catalogue->addEntityModel(mine); });
+    returned = true;
+    committer.join();
     EXPECT_EQ(refused.code, 19);
     EXPECT_NE(refused.message.find("(name, version)=(Pump, 1) already exists"), std::string::npos) << refused.message;
     EXPECT_EQ(mine.Version, 0);
     EXPECT_EQ(mine.ID, 0);
-    EXPECT_EQ(spySession->state(), 2);
+    EXPECT_EQ(session->state(), 2);
     EXPECT_EQ(rows("select Version, Description from T_M_EntityModel where Name = 'Pump'"), (Rows{{"1", "theirs"}}));
 }
 
