@@ -36,4 +36,10 @@ public:
 // The longest name the server keeps whole, in bytes; it would cut a longer one.
 constexpr std::size_t kLongestServerName = 63;
 
+// One row per model name and version in a catalogue on the server, where
+// several sessions write at once: of two sessions adding the same version,
+// the second is refused (a constraint failure, code 19).
+constexpr const char* kModelVersionIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS T_M_EntityModel_NameVersion ON T_M_EntityModel(Name, Version);";
+
 }  // namespace vnl::sql
