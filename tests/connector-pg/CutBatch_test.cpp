@@ -97,14 +97,15 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class CutBatchTest : public ::testing::TestWithParam<Case> {
 protected:
+    // Skipped, as the other server tests, where no test server is named;
+    // the hard stops then run on a cluster of their own.
     void SetUp() override {
+        server = vnl::test::testServer();
+        if (server.empty()) GTEST_SKIP() << "VNL_TEST_SERVER names no server";
         if (GetParam().cut == Cut::StopServerHard) {
             cluster = std::make_unique<vnl::test::PrivateCluster>();
             server = cluster->conninfo();
             ASSERT_FALSE(server.empty()) << "the private cluster did not start";
-        } else {
-            server = vnl::test::testServer();
-            if (server.empty()) GTEST_SKIP() << "VNL_TEST_SERVER names no server";
         }
         std::random_device random;
         prefix = "cut" + std::to_string(random()) + "_";
