@@ -221,9 +221,8 @@ TEST_P(CutBatchTest, TheHostIsToldNothingIsStoredAndANewSessionWorks) {
     }
 
     // The cut came before the batch's commit record: none of it is stored,
-    // row -1 as it was; a new session commits and reads back.
-    VNLService again;
-    std::unique_ptr<VNLSession> fresh = open(again);
+    // row -1 as it was; a new session of the same service commits and reads back.
+    std::unique_ptr<VNLSession> fresh = open(service);
     ASSERT_TRUE(fresh);
     std::vector<std::string> labels;
     ASSERT_EQ(readRows(fresh.get(), "Rows", labels).code, 0);
