@@ -18,10 +18,11 @@ as_server() {
     if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
-# Starts the server of DIR on the port kept in DIR/port.
+# Starts the server of DIR on the port kept in DIR/port. Room for many
+# sessions: each load test runs a dozen, and ctest runs several at once.
 run_server() {
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-c listen_addresses=127.0.0.1 -p $(cat "$dir/port") -k $dir -c fsync=off -c max_connections=100" start > /dev/null
+        -o "-c listen_addresses=127.0.0.1 -p $(cat "$dir/port") -k $dir -c fsync=off -c max_connections=300" start > /dev/null
 }
 
 case "$action" in
