@@ -122,4 +122,6 @@ const Dialect& postgresDialect() {
     return dialect;
 }
 
+std::string_view PostgresDialect::rowOrderClause() const { return "order by ID "; }
+
 }  // namespace vnl::sql

@@ -106,4 +106,6 @@ const Dialect& sqliteDialect() {
     return dialect;
 }
 
+std::string_view SqliteDialect::rowOrderClause() const { return ""; }
+
 }  // namespace vnl::sql
