@@ -7,6 +7,7 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/UpgradeFixture.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
 using vnl::test::execFile;
@@ -33,6 +34,33 @@ std::vector<std::string> described(const std::list<IUpgradeStep>& steps) {
 }
 
 }  // namespace
+
+// The server's statement texts for each kind of step (run in the postgres.* run only).
+TEST_F(UpgradePlanTest, ServerStatementTexts) {
+    if (!vnl::test::onTestServer()) GTEST_SKIP() << "the server's texts";
+    const int valve = addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(valve, "Size", "size", 3, 2);
+    addColumn(valve, "Curve", "curve", 6, 2);
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    addColumn(pumpId, "Note", "note", 2, 2);
+    std::list<IUpgradeStep> steps;
+    ResultMsg result = plan(2, steps);
+    ASSERT_EQ(result.code, 0) << result.message;
+    // The declared type and the spelled name go into the comments the schema reads find.
+    EXPECT_EQ(described(steps),
+              (std::vector<std::string>{
+                  "1 Valve_2. CREATE TABLE Valve_2( ID bigint NOT NULL PRIMARY KEY, size double precision,  curve "
+                  "bytea);CREATE SEQUENCE \"Valve_2_vnl_id\";CREATE TRIGGER vnl_id BEFORE INSERT ON Valve_2 FOR EACH "
+                  "ROW EXECUTE FUNCTION vnl_next_id('Valve_2_vnl_id');COMMENT ON TABLE Valve_2 IS 'Valve_2';COMMENT ON "
+                  "COLUMN Valve_2.ID IS 'INTEGER|ID';COMMENT ON COLUMN Valve_2.size IS 'real(256,3)|size';COMMENT ON "
+                  "COLUMN Valve_2.curve IS 'BLOB|curve';",
+                  "2 Pump_1.speed alter table Pump_1 add column speed bigint;COMMENT ON COLUMN Pump_1.speed IS "
+                  "'integer(3)|speed';",
+                  "2 Pump_1.note alter table Pump_1 add column note text;COMMENT ON COLUMN Pump_1.note IS "
+                  "'varchar(256)|note';",
+                  "5 T_I_EntityModelInstanceInfo. UPDATE  T_I_EntityModelInstanceInfo  SET version=2  where ID=1;",
+              }));
+}
 
 TEST_F(UpgradePlanTest, ThePlanIsWhatTheUpgradeRunsAndTouchesNothing) {
     const int valve = addTable(v2, "Valve", "Valve_2", 2);

@@ -186,8 +186,8 @@ TEST_F(UpgradeResumptionTest, EachStepIsReportedOnceItIsInTheFile) {
     auto onStep = [&](const IUpgradeStep& step, int index, int count) {
         bool inFile = false;
         if (step.kind == 1 || step.kind == 3) {
-            inFile =
-                queryFile("steps.db", "select 1 from sqlite_master where name = '" + step.tableName + "'").size() == 1;
+            // A table is there when it has columns (the probe reads either engine).
+            inFile = !columnNames("steps.db", step.tableName).empty();
         } else if (step.kind == 2 || step.kind == 4) {
             const std::vector<std::string> columns = columnNames("steps.db", step.tableName);
             inFile = std::find(columns.begin(), columns.end(), step.columnName) != columns.end();
