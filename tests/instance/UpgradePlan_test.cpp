@@ -35,9 +35,17 @@ std::vector<std::string> described(const std::list<IUpgradeStep>& steps) {
 
 }  // namespace
 
-// The server's statement texts for each kind of step (run in the postgres.* run only).
-TEST_F(UpgradePlanTest, ServerStatementTexts) {
-    if (!vnl::test::onTestServer()) GTEST_SKIP() << "the server's texts";
+// The server's statement texts for each kind of step: run in the postgres.*
+// run only, and on files not even set up (SQLite's texts stay those of the trace).
+class UpgradePlanOnServer : public vnl::test::UpgradeFixture {
+protected:
+    void SetUp() override {
+        if (!vnl::test::onTestServer()) GTEST_SKIP() << "the server's texts";
+        UpgradeFixture::SetUp();
+    }
+};
+
+TEST_F(UpgradePlanOnServer, StatementTextsOfEachKindOfStep) {
     const int valve = addTable(v2, "Valve", "Valve_2", 2);
     addColumn(valve, "Size", "size", 3, 2);
     addColumn(valve, "Curve", "curve", 6, 2);
