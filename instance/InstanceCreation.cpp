@@ -134,18 +134,18 @@ ResultMsg InstanceDataManager::getEntityModelInstanceInfo(IEntityModel& info) {
     if (query.statement() == nullptr) return ResultMsg{1, ""};
 
     // Several rows: the last one made counts.
-    const std::string order(vnl::sql::dialectOf(_pSession).rowOrderClause());
+    const std::string order = vnl::sql::dialectOf(_pSession).creationOrder("ID");
     ResultMsg result = query.run(
         "SELECT Name,Version, CheckCode,type, description, isEncrypted, location,MProjectGUID, "
-        "M_VNSVersion from T_I_EntityModelInstanceInfo " +
-        order + "; ");
+        "M_VNSVersion from T_I_EntityModelInstanceInfo" +
+        order + " ; ");
     bool withLastTwo = true;
     if (query.resultSet() == nullptr) {
         // An information table made before the last two columns existed.
         result = query.run(
             "SELECT Name,Version, CheckCode,type, description, isEncrypted, location from "
-            "T_I_EntityModelInstanceInfo " +
-            order + "; ");
+            "T_I_EntityModelInstanceInfo" +
+            order + " ; ");
         withLastTwo = false;
     }
     if (ResultSetI* rows = query.resultSet()) {

@@ -58,10 +58,10 @@ public:
     // Every table with its columns: table name, then as tableColumnsQuery,
     // in creation order.
     virtual std::string_view schemaQuery() const = 0;
-    // What a query of a library table adds for its rows to come in the order
-    // they were made (empty, or ending in a space): SQLite gives rowid order
-    // unasked, the server no order of its own.
-    virtual std::string_view rowOrderClause() const = 0;
+    // What a query adds (nothing, or " order by keys") for its rows to come
+    // in the order SQLite gives them unasked: the order they were made, by
+    // the key columns named. The server keeps no order of its own.
+    virtual std::string creationOrder(std::string_view keys) const = 0;
 };
 
 const Dialect& sqliteDialect();

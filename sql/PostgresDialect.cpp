@@ -122,6 +122,6 @@ const Dialect& postgresDialect() {
     return dialect;
 }
 
-std::string_view PostgresDialect::rowOrderClause() const { return "order by ID "; }
+std::string PostgresDialect::creationOrder(std::string_view keys) const { return " order by " + std::string(keys); }
 
 }  // namespace vnl::sql

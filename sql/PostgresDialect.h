@@ -28,7 +28,7 @@ public:
     std::string tableColumnsQuery(const std::string& table) const override;
     std::string integerLiteralOf(const std::string& column) const override;
     std::string_view schemaQuery() const override;
-    std::string_view rowOrderClause() const override;
+    std::string creationOrder(std::string_view keys) const override;
 };
 
 // The longest name the server keeps whole, in bytes; it would cut a longer one.

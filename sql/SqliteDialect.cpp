@@ -106,6 +106,6 @@ const Dialect& sqliteDialect() {
     return dialect;
 }
 
-std::string_view SqliteDialect::rowOrderClause() const { return ""; }
+std::string SqliteDialect::creationOrder(std::string_view) const { return ""; }
 
 }  // namespace vnl::sql
