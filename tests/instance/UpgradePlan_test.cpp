@@ -24,6 +24,12 @@ std::string bytesOf(const std::string& path) {
     return bytes.str();
 }
 
+// What the instance holds, for "touches nothing": the file's bytes, or on
+// the server every table with its columns and rows.
+vnl::test::Rows contentsOf(const std::string& path) {
+    return vnl::test::onTestServer() ? vnl::test::fileContents(path) : vnl::test::Rows{{bytesOf(path)}};
+}
+
 // "kind table.column sql" per step.
 std::vector<std::string> described(const std::list<IUpgradeStep>& steps) {
     std::vector<std::string> lines;
@@ -144,7 +150,12 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
          1, higher, ""},
         {"column of an unknown table", 2, [&] { manager->metaDataCache.columnList.front().T_M_EntityTableID = 9999; },
          reload, 1, "元数据出错，出现未找到的表名称！", ""},
-        {"a leftover that differs", 2, [] { execFile("plant.db", "create table Valve_2(ID integer primary key, x);"); },
+        {"a leftover that differs", 2,
+         [] {
+             execFile("plant.db", vnl::test::onTestServer() ? "create table Valve_2(ID bigint primary key, x text);"
+                                                              "comment on table Valve_2 is 'Valve_2';"
+                                                            : "create table Valve_2(ID integer primary key, x);");
+         },
          [] { execFile("plant.db", "drop table Valve_2;"); }, 1,
          "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动", ""},
         // The catalogue's tables moved aside (the file stays open, so it is
@@ -155,7 +166,7 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        const std::string before = bytesOf("plant.db");
+        const vnl::test::Rows before = contentsOf("plant.db");
         std::list<IUpgradeStep> steps;
         std::string printed;
         const ResultMsg planned = plan(c.target, steps, &printed);
@@ -170,13 +181,14 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
         } else {
             EXPECT_EQ(planned.message, c.message);
         }
-        EXPECT_EQ(bytesOf("plant.db"), before);
+        EXPECT_EQ(contentsOf("plant.db"), before);
         c.restore();
     }
 
     // A cache that cannot be loaded: the file has no information table.
-    execFile("plain.db", "create table T(x);");
-    InstanceDataManager plain(openSession("plain.db"), 0);
+    VNLSession* plainSession = openSession("plain.db");  // made empty, then given a table
+    execFile("plain.db", "create table T(x text);");
+    InstanceDataManager plain(plainSession, 0);
     std::list<IUpgradeStep> steps;
     const ResultMsg planned = quietly([&] { return plain.planUpgrade(2, steps); });
     const ResultMsg upgraded = quietly([&] { return plain.upgradeVersion(2); });
