@@ -1,6 +1,8 @@
 // vnl create and vnl info: instance files made and described, bad files,
 // the library's prints kept out of the tool's output.
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -80,6 +82,36 @@ TEST_F(InstanceCommands, TheServersCredentialsAreNeverShown) {
         EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << described(run);
         EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << described(run);
     }
+}
+
+// A postgresql:// location goes to the server as it is, from any folder; a
+// missing schema there is refused and not made. (Server run only.)
+TEST_F(InstanceCommands, ALocationOnTheServerIsOpenedAsItIs) {
+    if (!onTestServer()) GTEST_SKIP() << "needs the server";
+    // The test's schema prefix, so that the located schema is dropped with the test's stores.
+    makeInstance(1, "pumps.db");
+    const std::string pumps = queryFile("pumps.db", "select current_schema()")[0][0];
+    const std::string schema = pumps.substr(0, pumps.size() - 8) + "located";
+    // The test server's "key=value ..." string as a location's query part.
+    std::string server = std::getenv("VNL_TEST_SERVER");
+    std::replace(server.begin(), server.end(), ' ', '&');
+    const std::string location = "postgresql:///?" + server + "#" + schema;
+    makeInstance(1, location);
+    std::filesystem::create_directory("away");
+
+    const ToolRun info = runVnl({"--json", "info", location}, path("away"));
+    ASSERT_EQ(info.exitCode, 0) << described(info);
+    EXPECT_EQ(info.json()["info"]["name"], u8"泵站");
+    EXPECT_EQ(info.json()["file"], "postgresql:///#" + schema);  // the query part left out
+
+    const ToolRun missing = runVnl({"info", location + "_none"}, path("away"));
+    EXPECT_EQ(missing.exitCode, 1) << described(missing);
+    EXPECT_NE(missing.err.find("no such store on the server: postgresql:///#" + schema + "_none (schema " + schema +
+                               "_none does not exist)"),
+              std::string::npos)
+        << described(missing);
+    EXPECT_EQ(queryFile("pumps.db", "select count(*) from pg_namespace where nspname = '" + schema + "_none'"),
+              (Rows{{"0"}}));
 }
 
 TEST_F(InstanceCommands, InfoGivesTheInformationRowAndEachTableWithItsRows) {

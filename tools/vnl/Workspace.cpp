@@ -24,9 +24,14 @@ vnl::service::StoreLocation storeOf(const FilePath& path) {
     return location;
 }
 
-// A path as the library gets it, shown as given (a location without its credentials).
+// A path as the library gets it, shown as given: a location without its
+// credentials, its "#schema" kept.
 FilePath unlocated(const std::string& native, const std::string& library) {
-    return FilePath{native, library, argumentToUtf8(vnl::service::loggablePath(native)), false, ""};
+    const std::size_t fragment = isServerLocation(native) ? native.find('#') : std::string::npos;
+    const std::string shown = fragment == std::string::npos
+                                  ? vnl::service::loggablePath(native)
+                                  : vnl::service::loggablePath(native.substr(0, fragment)) + native.substr(fragment);
+    return FilePath{native, library, argumentToUtf8(shown), false, ""};
 }
 
 // The same with where the library puts it, by the configuration of the working folder.
