@@ -9,6 +9,7 @@
 #include "instance/CatalogueSession.h"
 #include "platform/HostText.h"
 #include "sql/ColumnKind.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
 #include "sql/Rows.h"
@@ -134,15 +135,19 @@ ResultMsg InstanceDataManager::getEntityModelInstanceInfo(IEntityModel& info) {
     vnl::sql::Query query(_pSession->connection());
     if (query.statement() == nullptr) return ResultMsg{1, ""};
 
+    // Several rows: the last one made counts.
+    const std::string order = vnl::sql::dialectOf(_pSession).creationOrder("ID");
     ResultMsg result = query.run(
         "SELECT Name,Version, CheckCode,type, description, isEncrypted, location,MProjectGUID, "
-        "M_VNSVersion from T_I_EntityModelInstanceInfo ; ");
+        "M_VNSVersion from T_I_EntityModelInstanceInfo" +
+        order + " ; ");
     bool withLastTwo = true;
     if (query.resultSet() == nullptr) {
         // An information table made before the last two columns existed.
         result = query.run(
             "SELECT Name,Version, CheckCode,type, description, isEncrypted, location from "
-            "T_I_EntityModelInstanceInfo ; ");
+            "T_I_EntityModelInstanceInfo" +
+            order + " ; ");
         withLastTwo = false;
     }
     if (ResultSetI* rows = query.resultSet()) {

@@ -69,6 +69,10 @@ public:
     // compares names without letter case; folded to lower case on the
     // server, as it folds unquoted names.
     virtual void appendName(std::string& out, std::string_view name) const = 0;
+    // What a query adds (nothing, or " order by keys") for its rows to come
+    // in the order SQLite gives them unasked: the order they were made, by
+    // the key columns named. The server keeps no order of its own.
+    virtual std::string creationOrder(std::string_view keys) const = 0;
 };
 
 const Dialect& sqliteDialect();

@@ -157,4 +157,6 @@ const Dialect& postgresDialect() {
     return dialect;
 }
 
+std::string PostgresDialect::creationOrder(std::string_view keys) const { return " order by " + std::string(keys); }
+
 }  // namespace vnl::sql

@@ -31,6 +31,7 @@ public:
     std::string integerLiteralOf(const std::string& column) const override;
     std::string_view schemaQuery() const override;
     void appendName(std::string& out, std::string_view name) const override;
+    std::string creationOrder(std::string_view keys) const override;
 };
 
 // The longest name the server keeps whole, in bytes; it would cut a longer one.

@@ -112,4 +112,6 @@ const Dialect& sqliteDialect() {
     return dialect;
 }
 
+std::string SqliteDialect::creationOrder(std::string_view) const { return ""; }
+
 }  // namespace vnl::sql

@@ -24,6 +24,7 @@ public:
     std::string integerLiteralOf(const std::string& column) const override;
     std::string_view schemaQuery() const override;
     void appendName(std::string& out, std::string_view name) const override;
+    std::string creationOrder(std::string_view keys) const override;
 };
 
 }  // namespace vnl::sql
