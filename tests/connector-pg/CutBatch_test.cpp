@@ -103,6 +103,9 @@ protected:
         server = vnl::test::testServer();
         if (server.empty()) GTEST_SKIP() << "VNL_TEST_SERVER names no server";
         if (GetParam().cut == Cut::StopServerHard) {
+            if (!vnl::test::PrivateCluster::available()) {
+                GTEST_SKIP() << "no private cluster here: scripts/pg-cluster.sh runs on Linux only";
+            }
             cluster = std::make_unique<vnl::test::PrivateCluster>();
             server = cluster->conninfo();
             ASSERT_FALSE(server.empty()) << "the private cluster did not start";

@@ -17,6 +17,15 @@ namespace vnl::test {
 
 class PrivateCluster {
 public:
+    // False where the script cannot run (a Windows build under wine).
+    static bool available() {
+#ifdef VNL_PG_CLUSTER_SCRIPT
+        return true;
+#else
+        return false;
+#endif
+    }
+
     PrivateCluster() : _dir(makeTempDirectory("vnlpg")) {
         const std::string conninfoFile = _dir + ".conninfo";
         if (!run("start", " > '" + conninfoFile + "'")) return;
@@ -37,11 +46,16 @@ public:
 
 private:
     bool run(const std::string& action, const std::string& redirect = "") {
+#ifdef VNL_PG_CLUSTER_SCRIPT
         // From /: the server's user may not enter the test's working directory.
         const std::string command = "cd / && bash '" VNL_PG_CLUSTER_SCRIPT "' " + action + " '" + _dir + "'" + redirect;
         const bool done = std::system(command.c_str()) == 0;
         EXPECT_TRUE(done) << command;
         return done;
+#else
+        ADD_FAILURE() << "no cluster script in this build: " << action << redirect;
+        return false;
+#endif
     }
 
     std::string _dir;
