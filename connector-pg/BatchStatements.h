@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "VarnelSpace/Export.h"
+
 namespace VarnelSpace::postgres {
 
 // One statement of a batch: [begin, end) without the white space and
@@ -26,7 +28,7 @@ struct BatchStatement {
 // ... BEGIN ATOMIC ... END are read as the server reads them; backslashQuotes
 // when a backslash escapes a quote in a plain '...' text (the server's
 // standard_conforming_strings off).
-BatchStatement nextStatement(const char* from, bool backslashQuotes);
+POSTGRESVNI_API BatchStatement nextStatement(const char* from, bool backslashQuotes);
 
 // Past the white space and comments at from.
 const char* skipSpaceAndComments(const char* from);
@@ -37,7 +39,7 @@ bool mentionsQuoteSetting(const BatchStatement& statement);
 
 // True when the statement opens, ends or marks a transaction: BEGIN, START,
 // COMMIT, END, ROLLBACK, ABORT, SAVEPOINT, RELEASE, PREPARE TRANSACTION.
-bool isTransactionStatement(const BatchStatement& statement);
+POSTGRESVNI_API bool isTransactionStatement(const BatchStatement& statement);
 
 // One literal of an insert's VALUES list, as the server would type it.
 struct InsertValue {
@@ -66,6 +68,6 @@ struct RowInsert {
 // Reads statement into insert; false for any other statement, or any form
 // not certain to mean what the same text means to the server (comments,
 // expressions, E'' texts, casts, several rows).
-bool parseRowInsert(const BatchStatement& statement, RowInsert& insert);
+POSTGRESVNI_API bool parseRowInsert(const BatchStatement& statement, RowInsert& insert);
 
 }  // namespace VarnelSpace::postgres
