@@ -323,9 +323,19 @@ bool parseRowInsert(const BatchStatement& statement, RowInsert& insert) {
     const InsertReader read(statement.end);
     const char* p = read.space(read.keyword(statement.begin, "insert"));
     p = read.space(read.keyword(p, "into"));
-    p = read.space(read.name(p));
+    const char* table = p;
+    const char* tableEnd = read.name(p);
+    p = read.space(tableEnd);
     if (p == nullptr) return false;
-    if (*p == '(') p = read.space(read.columnList(p));
+    insert.table = std::string_view(table, static_cast<std::size_t>(tableEnd - table));
+    insert.columns = {};
+    if (*p == '(') {
+        const char* list = p;
+        p = read.columnList(p);
+        if (p == nullptr) return false;
+        insert.columns = std::string_view(list + 1, static_cast<std::size_t>(p - 1 - (list + 1)));
+        p = read.space(p);
+    }
     p = read.space(read.keyword(p, "values"));
     p = read.punctuation(p, '(');
     if (p == nullptr) return false;
@@ -338,7 +348,8 @@ bool parseRowInsert(const BatchStatement& statement, RowInsert& insert) {
     }
     const char* suffix = p;
     p = read.space(p + 1);
-    if (p != statement.end) {
+    insert.returning = p != statement.end;
+    if (insert.returning) {
         p = read.space(read.name(read.space(read.keyword(p, "returning"))));
         if (p != statement.end) return false;
     }

@@ -60,8 +60,11 @@ struct InsertValue {
 // be plain or double-quoted; the prepared form is prefix, one placeholder per
 // value, suffix.
 struct RowInsert {
-    std::string_view prefix;  // "insert" through the "(" after "values"
-    std::string_view suffix;  // from the closing ")" to the statement's end
+    std::string_view prefix;   // "insert" through the "(" after "values"
+    std::string_view suffix;   // from the closing ")" to the statement's end
+    std::string_view table;    // the table's name as written
+    std::string_view columns;  // the names between the parentheses as written; empty without a list
+    bool returning = false;    // a RETURNING clause follows the values
     std::vector<InsertValue> values;
 };
 

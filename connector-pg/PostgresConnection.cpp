@@ -179,8 +179,9 @@ ResultMsg PostgresConnection::runBatch(const char* sql) {
 
 ResultMsg PostgresConnection::runStatements(const char* sql, BatchAnswer& answer) {
     // Statements are read one by one as the server splits them. Runs of at
-    // least kShortestRun row inserts go through a pipeline; the statements
-    // between them, and shorter runs, go as text, one send for each stretch.
+    // least kShortestRun row inserts go as a copy or through a pipeline
+    // (InsertRun); the statements between them, and shorter runs, go as
+    // text, one send for each stretch.
     constexpr std::size_t kShortestRun = 16;
     const bool plainQuotes = standardStrings();
     struct Pending {
@@ -189,7 +190,7 @@ ResultMsg PostgresConnection::runStatements(const char* sql, BatchAnswer& answer
         std::size_t ordinal;
     };
     std::vector<Pending> pending;
-    std::unique_ptr<InsertPipeline> pipeline;
+    std::unique_ptr<InsertRun> run;
     const char* textStart = sql;
     std::size_t ordinal = 0;
     RowInsert insert;
@@ -200,30 +201,30 @@ ResultMsg PostgresConnection::runStatements(const char* sql, BatchAnswer& answer
         if (statement.begin == statement.end) continue;
         ++ordinal;
         if (isTransactionStatement(statement)) {
-            if (pipeline) ignoreResult(pipeline->finish(answer));
+            if (run) ignoreResult(run->finish(answer));
             return failure(kError, "transaction statements are not allowed in a batch: " +
                                        std::string(statement.begin, statement.end));
         }
         if (plainQuotes && parseRowInsert(statement, insert)) {
-            if (pipeline) {
-                if (!pipeline->add(statement, insert, ordinal)) return pipeline->finish(answer);
+            if (run) {
+                if (!run->add(statement, insert, ordinal)) return run->finish(answer);
                 continue;
             }
             pending.push_back({statement, insert, ordinal});
             if (pending.size() < kShortestRun) continue;
             ResultMsg result = runText(textStart, pending.front().statement.begin, answer);
             if (result.code != 0) return result;
-            pipeline = std::make_unique<InsertPipeline>(_conn.get(), _preparedLeft);
+            run = std::make_unique<InsertRun>(_conn.get(), _preparedLeft);
             for (const Pending& row : pending) {
-                if (!pipeline->add(row.statement, row.insert, row.ordinal)) return pipeline->finish(answer);
+                if (!run->add(row.statement, row.insert, row.ordinal)) return run->finish(answer);
             }
             pending.clear();
             continue;
         }
         pending.clear();
-        if (pipeline) {
-            ResultMsg result = pipeline->finish(answer);
-            pipeline.reset();
+        if (run) {
+            ResultMsg result = run->finish(answer);
+            run.reset();
             if (result.code != 0) return result;
             textStart = statement.begin;
         }
@@ -231,7 +232,7 @@ ResultMsg PostgresConnection::runStatements(const char* sql, BatchAnswer& answer
         // one text, read by the server alone.
         if (mentionsQuoteSetting(statement)) return runText(textStart, textStart + std::strlen(textStart), answer);
     }
-    if (pipeline) return pipeline->finish(answer);
+    if (run) return run->finish(answer);
     return runText(textStart, p, answer);
 }
 

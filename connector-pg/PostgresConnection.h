@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "InsertPipeline.h"
+#include "InsertRun.h"
 #include "PgHandles.h"
 #include "VarnelSpace/SqliteVNI.h"
 
@@ -11,7 +11,7 @@ namespace VarnelSpace::postgres {
 // One server session working in one schema. A transaction takes the
 // schema's single-writer lock when it begins; a batch run by executeSql is
 // all or nothing and costs no round trip per statement: runs of row inserts
-// go in pipeline mode, everything else as text.
+// go as a COPY or in pipeline mode, everything else as text.
 class PostgresConnection final : public ConnectionI {
 public:
     PostgresConnection(ConnectionHandle conn, std::string schema);

@@ -105,23 +105,59 @@ TEST_F(InsertPipelineTest, LiteralsStoreWhatTheSameTextStores) {
 }
 
 TEST_F(InsertPipelineTest, AFailingRowTakesTheBatchBackAndIsNamed) {
-    // Past two syncs of the pipeline, then a key that is taken: constraint 19.
-    std::string batch = namedRows(600);
-    batch += "insert into T(ID,name) values(3,'dup');";
-    batch += namedRows(50);
-    ResultMsg result = connection->executeSql(batch);
-    EXPECT_EQ(result.code, 19);
-    EXPECT_NE(result.message.find("(id)=(3)"), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find("in statement 601 of the batch: insert into T(ID,name) values(3,'dup')"),
-              std::string::npos)
-        << result.message;
+    // Rows the copy takes, and rows only the pipeline takes (the text column
+    // would store "+1" where the insert stores "1"): past the pipeline's
+    // syncs, then a key that is taken gives constraint 19.
+    for (const char* extra : {"", "+1 into t"}) {
+        std::string batch;
+        for (int i = 1; i <= 600; ++i) {
+            batch += std::string("insert into T(ID,name") + (*extra ? ",t" : "") + ") values(" + std::to_string(i) +
+                     ",'row" + std::to_string(i) + "'" + (*extra ? ",+1" : "") + ");";
+        }
+        batch += "insert into T(ID,name) values(3,'dup');";
+        batch += namedRows(50);
+        ResultMsg result = connection->executeSql(batch);
+        EXPECT_EQ(result.code, 19) << extra;
+        EXPECT_NE(result.message.find("(id)=(3)"), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find("in statement 601 of the batch: insert into T(ID,name) values(3,'dup')"),
+                  std::string::npos)
+            << result.message;
+    }
 
     // A run whose insert cannot be prepared (no such column) names its first row.
-    result = connection->executeSql("update T set k = 1;" + repeated("insert into T(nosuch) values(1);", kRun));
+    ResultMsg result = connection->executeSql("update T set k = 1;" + repeated("insert into T(nosuch) values(1);", kRun));
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.message.find("in statement 2 of the batch: insert into T(nosuch) values(1)"), std::string::npos)
         << result.message;
     EXPECT_EQ(count(), "0");
+}
+
+TEST_F(InsertPipelineTest, ARunThatChangesShapeKeepsItsOrder) {
+    // Copied rows, rows only the pipeline takes, copied rows again: the IDs
+    // follow the statements, and the held RETURNING row answers last.
+    std::string batch;
+    for (int i = 1; i <= 3 * kRun; ++i) {
+        const bool piped = i > kRun && i <= 2 * kRun;
+        batch += std::string("insert into T(ID,name,k) values(NULL,'") + std::to_string(i) + "'," +
+                 (piped ? "+" : "") + std::to_string(i) + ") RETURNING ID;";
+    }
+    ResultMsg result = connection->executeSql(batch);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, std::to_string(3 * kRun) + ";");
+    EXPECT_EQ(column(connection, "select count(*) from T where ID::text = name and k = ID"),
+              std::vector<std::string>{std::to_string(3 * kRun)});
+}
+
+// A copy would fire a statement trigger once for all its rows.
+TEST_F(InsertPipelineTest, TablesWhoseInsertsACopyWouldChangeAreNotCopied) {
+    ResultMsg made = connection->executeSql(
+        "create table S(x bigint); create table fired(n bigint);"
+        "create function note() returns trigger language plpgsql as $$ begin insert into fired values(1); "
+        "return null; end $$;"
+        "create trigger noted after insert on S for each statement execute function note();");
+    ASSERT_EQ(made.code, 0) << made.message;
+    ASSERT_EQ(connection->executeSql(repeated("insert into S(x) values(1);", kRun)).code, 0);
+    EXPECT_EQ(column(connection, "select count(*) from fired"), std::vector<std::string>{std::to_string(kRun)});
 }
 
 TEST_F(InsertPipelineTest, TheLastStatementGivesTheRowIdAnswer) {
