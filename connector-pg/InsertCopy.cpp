@@ -16,12 +16,15 @@ constexpr Oid kFloat8 = 701;
 constexpr std::size_t kSendBytes = 64 * 1024;
 
 // The columns of a plain table the copy fills as inserts would: no rules, no
-// row security, no statement triggers (a copy fires those once, not per row).
+// row security, no statement triggers or transition tables (a copy fires
+// and fills those once, not per row); identity columns GENERATED ALWAYS,
+// which a copy writes where an insert refuses, are left out.
 constexpr const char* kCopyableColumns =
     "select a.attname, a.atttypid from pg_class c join pg_attribute a on a.attrelid = c.oid "
     "where c.oid = to_regclass($1) and c.relkind = 'r' and not c.relhasrules and not c.relrowsecurity "
-    "and not exists (select 1 from pg_trigger t where t.tgrelid = c.oid and (t.tgtype & 1) = 0) "
-    "and a.attnum > 0 and not a.attisdropped";
+    "and not exists (select 1 from pg_trigger t where t.tgrelid = c.oid "
+    "and ((t.tgtype & 1) = 0 or t.tgnewtable is not null)) "
+    "and a.attnum > 0 and not a.attisdropped and a.attidentity <> 'a'";
 
 // The names of a column list as the server keeps them: plain ones in lower
 // case, quoted ones as written.

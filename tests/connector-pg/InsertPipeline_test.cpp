@@ -148,7 +148,8 @@ TEST_F(InsertPipelineTest, ARunThatChangesShapeKeepsItsOrder) {
               std::vector<std::string>{std::to_string(3 * kRun)});
 }
 
-// A copy would fire a statement trigger once for all its rows.
+// A copy would fire a statement trigger once for all its rows, and would
+// write an identity column that inserts may not.
 TEST_F(InsertPipelineTest, TablesWhoseInsertsACopyWouldChangeAreNotCopied) {
     ResultMsg made = connection->executeSql(
         "create table S(x bigint); create table fired(n bigint);"
@@ -158,6 +159,12 @@ TEST_F(InsertPipelineTest, TablesWhoseInsertsACopyWouldChangeAreNotCopied) {
     ASSERT_EQ(made.code, 0) << made.message;
     ASSERT_EQ(connection->executeSql(repeated("insert into S(x) values(1);", kRun)).code, 0);
     EXPECT_EQ(column(connection, "select count(*) from fired"), std::vector<std::string>{std::to_string(kRun)});
+
+    ASSERT_EQ(connection->executeSql("create table G(id bigint generated always as identity, x bigint);").code, 0);
+    ResultMsg refused = connection->executeSql(repeated("insert into G(id,x) values(7,1);", kRun));
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.message.find("in statement 1 of the batch"), std::string::npos) << refused.message;
+    EXPECT_EQ(column(connection, "select count(*) from G"), std::vector<std::string>{"0"});
 }
 
 TEST_F(InsertPipelineTest, TheLastStatementGivesTheRowIdAnswer) {
