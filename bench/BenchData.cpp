@@ -277,6 +277,17 @@ const std::string& toolsInstanceFile(int tables) {
     return files.emplace(tables, path).first->second;
 }
 
+ITableData rowsRecord() {
+    ITableData row;
+    row.tableName = kRowsTable;
+    row.columnCount = kRowColumns;
+    for (int c = 0; c < kRowColumns; ++c) {
+        row.columnNames[c] = kRowColumnNames[c];
+        row.columnTypes[c] = kRowColumnKinds[c];
+    }
+    return row;
+}
+
 std::vector<MNormalColumn> rowQueryColumns() {
     std::vector<MNormalColumn> columns(kRowColumns + 1);
     columns[0].Name = columns[0].innerName = "id";

@@ -64,6 +64,10 @@ const std::string& toolsInstanceFile(int tables);
 // Opens a session on path; aborts the benchmark program when that fails.
 VarnelSpace::VNLSession* openSession(const std::string& path);
 
+// A record of T_Rows with its names and kinds and no values, as the row
+// writes fill it.
+VarnelSpace::ITableData rowsRecord();
+
 // Column records of T_Rows as a query selects them: id first.
 std::vector<VarnelSpace::MNormalColumn> rowQueryColumns();
 

@@ -94,13 +94,7 @@ void libraryWrites(const std::string& location, std::size_t count, int withRowId
     ResultMsg committed;
     {
         InstanceDataManager manager(session, 0);
-        ITableData row;
-        row.tableName = kRowsTable;
-        row.columnCount = kRowColumns;
-        for (int c = 0; c < kRowColumns; ++c) {
-            row.columnNames[c] = kRowColumnNames[c];
-            row.columnTypes[c] = kRowColumnKinds[c];
-        }
+        ITableData row = rowsRecord();
         watch.start();
         for (std::size_t i = 0; i < count; ++i) {
             for (int c = 0; c < kRowColumns; ++c) row.columnValues[c] = values[i].text[c];

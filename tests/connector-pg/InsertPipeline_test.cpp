@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <list>
 #include <string>
 #include <vector>
 
 #include "ServerFixture.h"
-#include "VarnelSpace/Records.h"
-#include "instance/SchemaStatements.h"
-#include "sql/ColumnKind.h"
-#include "sql/Dialect.h"
 
 namespace {
 
@@ -32,21 +27,9 @@ std::string namedRows(int n, const char* end = ");") {
 }
 
 // The instance table T as the library creates it on the server: ID, then
-// name, k, t (text), b (bigint), d (double precision), y (bytea).
+// name, t (text), k, b (bigint), d (double precision), y (bytea).
 std::string createT() {
-    using vnl::sql::ColumnKind;
-    VarnelSpace::MTable table;
-    table.Name = table.innerName = "T";
-    const char* names[] = {"name", "k", "t", "b", "d", "y"};
-    const ColumnKind kinds[] = {ColumnKind::Text,    ColumnKind::Integer, ColumnKind::Text,
-                                ColumnKind::Integer, ColumnKind::Real,    ColumnKind::Blob};
-    std::list<VarnelSpace::MNormalColumn> columns(std::size(names));
-    int i = 0;
-    for (auto& column : columns) {
-        column.Name = column.innerName = names[i];
-        column.DataType = vnl::sql::codeOf(kinds[i++]);
-    }
-    return vnl::instance::createTableStatement(vnl::sql::postgresDialect(), table, columns);
+    return vnl::test::instanceTable("T", {{"name", 2}, {"k", 1}, {"t", 2}, {"b", 1}, {"d", 3}, {"y", 6}});
 }
 
 class InsertPipelineTest : public ServerFixture {
