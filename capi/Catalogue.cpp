@@ -6,6 +6,7 @@
 #include "capi/Call.h"
 #include "capi/Handles.h"
 #include "capi/StructFields.h"
+#include "sql/Dialect.h"
 #include "sql/Query.h"
 
 using namespace vnl::capi;
@@ -16,9 +17,9 @@ namespace {
 // The id a catalogue insert reports as "N;" in its message.
 int reportedId(const ResultMsg& result) { return VarnelSpace::StringHelper::string2int(result.message); }
 
+// A table's column read gives rows only when the table is there, on either engine.
 bool hasCatalogueTables(VarnelSpace::VNLSession* session, ResultMsg& result) {
-    return vnl::sql::hasRow(
-        session, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'T_M_EntityModel';", result);
+    return vnl::sql::hasRow(session, vnl::sql::dialectOf(session).tableColumnsQuery("T_M_EntityModel"), result);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include "capi/Call.h"
 #include "capi/CachedSchema.h"
 #include "capi/Handles.h"
+#include "instance/UpgradeVersionRecord.h"
 #include "platform/FileOps.h"
+#include "service/StoreLocation.h"
+#include "sql/Dialect.h"
+#include "sql/Query.h"
 
 using namespace vnl::capi;
 using VarnelSpace::ResultMsg;
@@ -23,6 +27,19 @@ int finishInstance(std::shared_ptr<VarnelSpace::VNLService> service, std::unique
     made->tables = cachedTables(*made->manager);
     *out = made.release();
     return VNL_OK;
+}
+
+// An instance that is not there is refused, never made: a missing file, or
+// on the server a schema without the information table (opening a session
+// there makes the schema, empty).
+bool onServer(const char* path) {
+    vnl::service::StoreLocation location;
+    return vnl::service::locate(path, location).code == 0 && location.onServer;
+}
+
+bool holdsInstance(VarnelSpace::VNLSession* session, ResultMsg& result) {
+    const std::string query = vnl::sql::dialectOf(session).tableColumnsQuery(vnl::instance::kInstanceInfoTable);
+    return vnl::sql::hasRow(session, query, result);
 }
 
 }  // namespace
@@ -55,7 +72,8 @@ int vnl_instance_open(vnl_service* service, const char* path, vnl_instance** out
         if (out == nullptr) return badArgument("out is NULL");
         *out = nullptr;
         if (service == nullptr || path == nullptr) return badArgument("service or path is NULL");
-        if (path[0] == '\0' || !vnl::platform::pathExists(path)) {
+        const bool server = path[0] != '\0' && onServer(path);
+        if (path[0] == '\0' || (!server && !vnl::platform::pathExists(path))) {
             return refuse(std::string("no instance file at \"") + path + "\"");
         }
         VarnelSpace::VNLSession* made = nullptr;
@@ -63,6 +81,12 @@ int vnl_instance_open(vnl_service* service, const char* path, vnl_instance** out
         std::unique_ptr<VarnelSpace::VNLSession> session(made);
         if (opened.code != 0) return answer(opened);
         if (!session) return refuse("the file could not be opened");
+        if (server) {
+            ResultMsg read;
+            const bool there = holdsInstance(session.get(), read);
+            if (read.code != 0) return answer(read);
+            if (!there) return refuse(std::string("no instance at \"") + path + "\" on the server");
+        }
         return finishInstance(service->service, std::move(session), out);
     });
 }

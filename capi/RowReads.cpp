@@ -7,6 +7,7 @@
 #include "capi/CachedSchema.h"
 #include "capi/Call.h"
 #include "capi/Handles.h"
+#include "sql/Dialect.h"
 #include "sql/Query.h"
 #include "sql/StatementText.h"
 
@@ -62,22 +63,24 @@ int select(vnl_instance* instance, const char* table, const char* const* names, 
         if (order == nullptr) return refuse(missingColumn(cached, order_column));
     }
 
+    const vnl::sql::Dialect& dialect = vnl::sql::dialectOf(instance->session.get());
     std::string& sql = selection.sql;
     sql = "SELECT ";
     for (size_t i = 0; i < selection.columns.size(); ++i) {
         if (i > 0) sql += ", ";
-        vnl::sql::appendIdentifier(sql, selection.columns[i].name);
+        dialect.appendName(sql, selection.columns[i].name);
     }
     sql += " FROM ";
-    vnl::sql::appendIdentifier(sql, cached.name);
-    vnl::sql::appendBoundWhere(sql, bound.data(), bound.size());
+    dialect.appendName(sql, cached.name);
+    vnl::sql::appendBoundWhere(sql, dialect, bound.data(), bound.size());
     // The row id orders equal keys, and the rows when no column is named.
     sql += " ORDER BY ";
     if (order != nullptr) {
-        vnl::sql::appendIdentifier(sql, order->name);
+        dialect.appendName(sql, order->name);
         sql += descending ? " DESC, " : " ASC, ";
     }
-    sql += "\"ID\";";
+    dialect.appendName(sql, "ID");
+    sql += ";";
     for (const CachedColumn& column : selection.columns) selection.names.push_back(column.name.c_str());
     return VNL_OK;
 }

@@ -5,6 +5,7 @@
 #include "capi/CachedSchema.h"
 #include "capi/Call.h"
 #include "capi/Handles.h"
+#include "sql/Dialect.h"
 #include "sql/StatementText.h"
 
 using namespace vnl::capi;
@@ -45,6 +46,29 @@ int conditionArguments(const vnl_condition* conditions, int count) {
     return VNL_OK;
 }
 
+// The checked parts of a row write: the table, its target columns and the
+// conditions (none for an insert), arguments checked in that order.
+struct RowWrite {
+    const CachedTable* table = nullptr;
+    std::vector<const CachedColumn*> targets;
+    std::vector<vnl::sql::BoundCondition> bound;
+};
+
+int checkRowWrite(vnl_instance* instance, const char* table, int count, const char* const* columns,
+                  const char* const* values, const vnl_condition* conditions, int condition_count, RowWrite& write) {
+    if (const int code = rowArguments(instance, table, count, columns, values)) return code;
+    if (const int code = conditionArguments(conditions, condition_count)) return code;
+    write.table = findTable(instance->tables, table);
+    if (write.table == nullptr) return refuse(missingTable(table));
+    if (const int code = targetColumns(*write.table, count, columns, write.targets)) return code;
+    return bindConditions(*write.table, conditions, condition_count, write.bound);
+}
+
+// The statement's name for a table or column on the instance's engine.
+void appendName(std::string& sql, const vnl_instance* instance, std::string_view name) {
+    vnl::sql::dialectOf(instance->session.get()).appendName(sql, name);
+}
+
 // A rough size of the statement, so that its text grows once.
 size_t statementSize(const CachedTable& table, int count, const char* const* values) {
     size_t size = 32 + table.name.size();
@@ -62,25 +86,21 @@ extern "C" {
 int vnl_instance_add_row(vnl_instance* instance, const char* table, int count, const char* const* columns,
                          const char* const* values) {
     return guarded([&] {
-        if (const int code = rowArguments(instance, table, count, columns, values)) return code;
-        const CachedTable* named = findTable(instance->tables, table);
-        if (named == nullptr) return refuse(missingTable(table));
-        const CachedTable& cached = *named;
-        std::vector<const CachedColumn*> targets;
-        if (const int code = targetColumns(cached, count, columns, targets)) return code;
+        RowWrite write;
+        if (const int code = checkRowWrite(instance, table, count, columns, values, nullptr, 0, write)) return code;
         std::string sql;
-        sql.reserve(statementSize(cached, count, values));
+        sql.reserve(statementSize(*write.table, count, values));
         sql += "insert into ";
-        vnl::sql::appendIdentifier(sql, cached.name);
+        appendName(sql, instance, write.table->name);
         sql += "(";
         for (int i = 0; i < count; ++i) {
             if (i > 0) sql += ",";
-            vnl::sql::appendIdentifier(sql, targets[static_cast<size_t>(i)]->name);
+            appendName(sql, instance, write.targets[static_cast<size_t>(i)]->name);
         }
         sql += ") values(";
         for (int i = 0; i < count; ++i) {
             if (i > 0) sql += ",";
-            vnl::sql::appendCellValue(sql, targets[static_cast<size_t>(i)]->kind, values[i]);
+            vnl::sql::appendCellValue(sql, write.targets[static_cast<size_t>(i)]->kind, values[i]);
         }
         sql += ");";
         instance->session->addSqlStr(std::move(sql));
@@ -91,27 +111,24 @@ int vnl_instance_add_row(vnl_instance* instance, const char* table, int count, c
 int vnl_instance_update_rows(vnl_instance* instance, const char* table, int count, const char* const* columns,
                              const char* const* values, const vnl_condition* conditions, int condition_count) {
     return guarded([&] {
-        if (const int code = rowArguments(instance, table, count, columns, values)) return code;
-        if (const int code = conditionArguments(conditions, condition_count)) return code;
-        const CachedTable* named = findTable(instance->tables, table);
-        if (named == nullptr) return refuse(missingTable(table));
-        const CachedTable& cached = *named;
-        std::vector<const CachedColumn*> targets;
-        if (const int code = targetColumns(cached, count, columns, targets)) return code;
-        std::vector<vnl::sql::BoundCondition> bound;
-        if (const int code = bindConditions(cached, conditions, condition_count, bound)) return code;
+        RowWrite write;
+        if (const int code =
+                checkRowWrite(instance, table, count, columns, values, conditions, condition_count, write)) {
+            return code;
+        }
         std::string sql;
-        sql.reserve(statementSize(cached, count, values));
+        sql.reserve(statementSize(*write.table, count, values));
         sql += "UPDATE ";
-        vnl::sql::appendIdentifier(sql, cached.name);
+        appendName(sql, instance, write.table->name);
         sql += " SET ";
         for (int i = 0; i < count; ++i) {
             if (i > 0) sql += ",";
-            vnl::sql::appendIdentifier(sql, targets[static_cast<size_t>(i)]->name);
+            appendName(sql, instance, write.targets[static_cast<size_t>(i)]->name);
             sql += "=";
-            vnl::sql::appendCellValue(sql, targets[static_cast<size_t>(i)]->kind, values[i]);
+            vnl::sql::appendCellValue(sql, write.targets[static_cast<size_t>(i)]->kind, values[i]);
         }
-        vnl::sql::appendBoundWhere(sql, bound.data(), bound.size());
+        vnl::sql::appendBoundWhere(sql, vnl::sql::dialectOf(instance->session.get()), write.bound.data(),
+                                   write.bound.size());
         sql += ";";
         instance->session->addSqlStr(std::move(sql));
         return VNL_OK;
@@ -125,7 +142,7 @@ int vnl_instance_delete_row(vnl_instance* instance, const char* table, int64_t r
         if (named == nullptr) return refuse(missingTable(table));
         const CachedTable& cached = *named;
         std::string sql = "delete from ";
-        vnl::sql::appendIdentifier(sql, cached.name);
+        appendName(sql, instance, cached.name);
         sql += " where ID = " + std::to_string(row_id) + ";";
         instance->session->addSqlStr(std::move(sql));
         return VNL_OK;
@@ -145,8 +162,8 @@ int vnl_instance_delete_rows(vnl_instance* instance, const char* table, const vn
         std::vector<vnl::sql::BoundCondition> bound;
         if (const int code = bindConditions(cached, conditions, condition_count, bound)) return code;
         std::string sql = "delete from ";
-        vnl::sql::appendIdentifier(sql, cached.name);
-        vnl::sql::appendBoundWhere(sql, bound.data(), bound.size());
+        appendName(sql, instance, cached.name);
+        vnl::sql::appendBoundWhere(sql, vnl::sql::dialectOf(instance->session.get()), bound.data(), bound.size());
         sql += ";";
         instance->session->addSqlStr(std::move(sql));
         return VNL_OK;
@@ -160,7 +177,7 @@ int vnl_instance_delete_all(vnl_instance* instance, const char* table) {
         if (named == nullptr) return refuse(missingTable(table));
         const CachedTable& cached = *named;
         std::string sql = "delete from ";
-        vnl::sql::appendIdentifier(sql, cached.name);
+        appendName(sql, instance, cached.name);
         sql += ";";
         instance->session->addSqlStr(std::move(sql));
         return VNL_OK;

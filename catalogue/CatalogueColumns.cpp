@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/CatalogueWrites.h"
 #include "catalogue/RecordReaders.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
 #include "sql/Rows.h"
@@ -100,7 +101,7 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId, std:
     if (result.code != 0) return result;
     const std::string version = StringHelper::int2String(model.Version);
 
-    // Columns of the linked tables that are live in this version.
+    // Columns of the linked tables that are live in this version, by table as linked, then as made.
     appendColumns(_pSession,
                   " SELECT \tA.ID, A.Name, A.Version, A.Description, A.DefaultValue, A.DataType, "
                   "A.isIndex,  A.isOnly, A.isAutoIncrement, A.MaxLength, A.MinLength, A.NumLength, "
@@ -110,7 +111,8 @@ ResultMsg MetaDataManager::getMNormalColumnListByEntityModelId(int modelId, std:
                   "where B.T_M_EntityModelID = " +
                       StringHelper::int2String(modelId) +
                       "  and A.T_M_EntityTableID = B.T_M_EntityTableID and A.addVersion <= " + version +
-                      "  and (( A.delVersion=0) or ( A.delVersion> " + version + ")) ; ",
+                      "  and (( A.delVersion=0) or ( A.delVersion> " + version + "))" +
+                      vnl::sql::dialectOf(_pSession).creationOrder("B.ID, A.ID") + " ; ",
                   result, columns, false);
     if (result.code != 0 || !columns.empty()) return result;
 

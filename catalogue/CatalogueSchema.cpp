@@ -5,6 +5,7 @@
 #include "VarnelSpace/VNLService.h"
 #include "sql/ColumnKind.h"
 #include "sql/NoSession.h"
+#include "sql/PostgresDialect.h"
 
 namespace VarnelSpace {
 namespace {
@@ -117,6 +118,13 @@ ResultMsg MetaDataManager::createMetaDataDBTables() {
         "CREATE INDEX IF NOT EXISTS T_M_NormalColumn_TableID ON T_M_NormalColumn(T_M_EntityTableID);"
         "CREATE INDEX IF NOT EXISTS T_M_R_ModelTable_ModelID ON T_M_R_ModelTable(T_M_EntityModelID);");
     ignoreResult(_pSession->commit());  // as the tables: an existing index is kept
+    // On a server several sessions write one catalogue; a batch of its own,
+    // so that a catalogue already holding two rows of one version keeps the
+    // indexes above.
+    if (_pSession->onServer()) {
+        _pSession->addSqlStr(vnl::sql::kModelVersionIndex);
+        ignoreResult(_pSession->commit());
+    }
     return ResultMsg{};
 }
 

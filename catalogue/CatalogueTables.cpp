@@ -11,6 +11,7 @@
 #include "catalogue/CatalogueNames.h"
 #include "catalogue/CatalogueWrites.h"
 #include "catalogue/RecordReaders.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
 #include "sql/Rows.h"
@@ -62,10 +63,12 @@ ResultMsg MetaDataManager::getMTableListByEntityModelId(int modelId, std::list<M
     if (_pSession == nullptr) return noSession();
     ResultMsg result;
     std::list<MTable> owned;
+    // In catalogue order: as made, and linked tables as linked.
+    const vnl::sql::Dialect& dialect = vnl::sql::dialectOf(_pSession);
     forEachRow(_pSession,
                "SELECT ID,Name,Version,Description,T_M_EntityModelID,isDeleted,addVersion,delVersion,"
                "DisplayName, innerName,countType from T_M_EntityTable where T_M_EntityModelID = " +
-                   StringHelper::int2String(modelId) + " and isDeleted=0; ",
+                   StringHelper::int2String(modelId) + " and isDeleted=0" + dialect.creationOrder("ID") + "; ",
                result, [&](ResultSetI& row) {
                    MTable table;
                    readTable(row, table);
@@ -78,7 +81,7 @@ ResultMsg MetaDataManager::getMTableListByEntityModelId(int modelId, std::list<M
                "select A.ID, A.Name, A.Version, A.Description,  A.isDeleted, A.addVersion, "
                "A.delVersion, A.DisplayName, A.innerName, A.countType  from t_m_entitytable A, "
                "t_m_r_modeltable B  where A.ID = B.t_m_entitytableID and B.t_m_entitymodelID = " +
-                   StringHelper::int2String(modelId) + ";",
+                   StringHelper::int2String(modelId) + dialect.creationOrder("B.ID") + ";",
                result, [&](ResultSetI& row) {
                    MTable table;
                    readLinkedTable(row, table);

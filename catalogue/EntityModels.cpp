@@ -119,11 +119,16 @@ ResultMsg MetaDataManager::addEntityModel(MEntityModel& model) {
         }
         newVersion = maxVersion + 1;
     }
-    model.Version = newVersion;
-
+    // The record takes the new number and id only once the row is stored: on
+    // a server another session may have added this very version first, and
+    // the catalogue's unique index refuses the insert.
+    MEntityModel added = model;
+    added.Version = newVersion;
     int newId = 0;
-    result = insertAndCommit(_pSession, modelRow(model, true), &newId);
-    if (result.code == 0) model.ID = newId;
+    result = insertAndCommit(_pSession, modelRow(added, true), &newId);
+    if (result.code != 0) return result;
+    model.Version = newVersion;
+    model.ID = newId;
     return result;
 }
 

@@ -23,6 +23,19 @@ int ConnProviderPostgres::createConnection(ConnectionI** connection) {
     return 0;
 }
 
+int ConnProviderPostgres::schemaExists(bool& exists) const {
+    exists = false;
+    if (_server.find('\0') != std::string::npos) return postgres::kCantOpen;
+    postgres::ConnectionHandle conn(PQconnectdb(_server.c_str()));
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) return postgres::kCantOpen;
+    const char* values[] = {_schema.c_str()};
+    postgres::ResultHandle rows(PQexecParams(conn.get(), "select 1 from pg_namespace where nspname = $1", 1, nullptr,
+                                             values, nullptr, nullptr, 0));
+    if (PQresultStatus(rows.get()) != PGRES_TUPLES_OK) return postgres::kError;
+    exists = PQntuples(rows.get()) > 0;
+    return 0;
+}
+
 void ConnProviderPostgres::releaseConnection(ConnectionI*& connection) {
     delete connection;
     connection = nullptr;

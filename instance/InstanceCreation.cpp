@@ -7,7 +7,9 @@
 #include "VarnelSpace/MetaDataManager.h"
 #include "VarnelSpace/VNLService.h"
 #include "instance/CatalogueSession.h"
+#include "platform/HostText.h"
 #include "sql/ColumnKind.h"
+#include "sql/Dialect.h"
 #include "sql/NoSession.h"
 #include "sql/Query.h"
 #include "sql/Rows.h"
@@ -44,11 +46,12 @@ std::list<MNormalColumn> infoTableColumns() {
     return columns;
 }
 
-// The nine-column information row; the check code is always the fixed text.
+// The nine-column information row; the check code is always the fixed text,
+// handed over in the host's own encoding like the other values.
 ITableData infoRow(const IEntityModel& info) {
     return vnl::sql::makeRow(kInfoTable, {{"name", info.Name},
                                           {"version", info.Version},
-                                          {"checkCode", std::string("待确定加密方案")},
+                                          {"checkCode", vnl::platform::utf8ToHost(u8"待确定加密方案")},
                                           {"type", info.type},
                                           {"description", info.description},
                                           {"location", info.location},
@@ -132,15 +135,19 @@ ResultMsg InstanceDataManager::getEntityModelInstanceInfo(IEntityModel& info) {
     vnl::sql::Query query(_pSession->connection());
     if (query.statement() == nullptr) return ResultMsg{1, ""};
 
+    // Several rows: the last one made counts.
+    const std::string order = vnl::sql::dialectOf(_pSession).creationOrder("ID");
     ResultMsg result = query.run(
         "SELECT Name,Version, CheckCode,type, description, isEncrypted, location,MProjectGUID, "
-        "M_VNSVersion from T_I_EntityModelInstanceInfo ; ");
+        "M_VNSVersion from T_I_EntityModelInstanceInfo" +
+        order + " ; ");
     bool withLastTwo = true;
     if (query.resultSet() == nullptr) {
         // An information table made before the last two columns existed.
         result = query.run(
             "SELECT Name,Version, CheckCode,type, description, isEncrypted, location from "
-            "T_I_EntityModelInstanceInfo ; ");
+            "T_I_EntityModelInstanceInfo" +
+            order + " ; ");
         withLastTwo = false;
     }
     if (ResultSetI* rows = query.resultSet()) {

@@ -1,6 +1,7 @@
 // Schema changes of an instance database, each committed at once, and the
 // column list of a table as the database reports it.
 
+#include <utility>
 #include <vector>
 
 #include "VarnelSpace/InstanceDataManager.h"
@@ -39,7 +40,8 @@ ResultMsg commitNow(VNLSession* session, std::string sql) {
 
 ResultMsg InstanceDataManager::renameTableInstance(std::string table, std::string newName) {
     if (_pSession == nullptr) return vnl::sql::noSession();
-    return commitNow(_pSession, "alter table " + table + " rename to " + newName + ";");
+    return commitNow(_pSession, "alter table " + table + " rename to " + newName + ";" +
+                                    vnl::sql::dialectOf(_pSession).tableRenameNotes(table, newName));
 }
 
 ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNormalColumn column) {
@@ -49,7 +51,20 @@ ResultMsg InstanceDataManager::addNormalColumnInstance(std::string table, MNorma
 
 ResultMsg InstanceDataManager::renameNormalColumnInstance(std::string table, std::string column, std::string newName) {
     if (_pSession == nullptr) return vnl::sql::noSession();
-    return commitNow(_pSession, "alter table " + table + " rename column " + column + " to " + newName + ";");
+    std::string sql = "alter table " + table + " rename column " + column + " to " + newName + ";";
+    const vnl::sql::Dialect& dialect = vnl::sql::dialectOf(_pSession);
+    if (dialect.keepsNames()) {
+        // The note of the new name keeps the declared type; a column the read
+        // does not find gets none, and the rename's own failure is the answer.
+        std::vector<FileColumn> declared;
+        static_cast<void>(vnl::instance::readTableColumns(_pSession, table, declared));
+        for (const FileColumn& candidate : declared) {
+            if (vnl::instance::sameSqlName(candidate.name, column)) {
+                sql += dialect.columnNotes(table, newName, candidate.declaredType);
+            }
+        }
+    }
+    return commitNow(_pSession, std::move(sql));
 }
 
 ResultMsg InstanceDataManager::delTableInstance(std::string table) {

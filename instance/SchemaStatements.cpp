@@ -10,10 +10,18 @@ using VarnelSpace::StringHelper;
 
 namespace {
 
-// SQLite keeps a declared type without the blanks around it.
-std::string withoutBlanks(std::string text) {
+// SQLite keeps a declared type without the blanks around it, and a
+// standard type name (ANY, BLOB, INT, INTEGER, REAL, TEXT) in capitals.
+std::string asSqliteRecordsIt(std::string text) {
     StringHelper::TrimLeftSpace(text);
     StringHelper::TrimRightSpace(text);
+    std::string upper = text;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    for (const char* standard : {"ANY", "BLOB", "INT", "INTEGER", "REAL", "TEXT"}) {
+        if (upper == standard) return upper;
+    }
     return text;
 }
 
@@ -41,7 +49,10 @@ std::string createTableStatement(const vnl::sql::Dialect& dialect, const MTable&
         const std::string columnName = declaredName(column.innerName, column.Name);
         sql += columnName;
         dialect.appendCreateColumnType(sql, column.DataType, column.MaxLength, column.NumPresision);
-        notes += dialect.columnNotes(name, columnName, createdDeclaredType(column));
+        // A name falling back to Name may hold blanks around it, no part of it.
+        std::string spelled = columnName;
+        StringHelper::TrimSpace(spelled);
+        notes += dialect.columnNotes(name, spelled, createdDeclaredType(column));
     }
     return sql + ");" + notes;
 }
@@ -56,13 +67,13 @@ std::string addColumnStatement(const vnl::sql::Dialect& dialect, const std::stri
 std::string createdDeclaredType(const MNormalColumn& column) {
     std::string type;
     vnl::sql::sqliteDialect().appendCreateColumnType(type, column.DataType, column.MaxLength, column.NumPresision);
-    return withoutBlanks(type);
+    return asSqliteRecordsIt(type);
 }
 
 std::string addedDeclaredType(const MNormalColumn& column) {
     std::string type;
     vnl::sql::sqliteDialect().appendAddColumnType(type, column.DataType, column.MaxLength, column.NumPresision);
-    return withoutBlanks(type);
+    return asSqliteRecordsIt(type);
 }
 
 }  // namespace vnl::instance

@@ -27,7 +27,7 @@ std::string addColumnStatement(const vnl::sql::Dialect& dialect, const std::stri
 
 // The declared type SQLite records for a column made by each statement, and
 // the server keeps beside the column for the schema reads
-// ("integer(3)", "BLOB", "blob"; empty for a column without a type).
+// ("integer(3)", "BLOB"; empty for a column without a type).
 std::string createdDeclaredType(const VarnelSpace::MNormalColumn& column);
 std::string addedDeclaredType(const VarnelSpace::MNormalColumn& column);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows DLLs and everything that goes with them (the example
 # host, the test programs) with Debian's mingw-w64 cross compiler into
-# build/windows, and installs the host folder into build/windows/install.
+# build/windows, the PostgreSQL connector on libpq with them, and installs
+# the host folder into build/windows/install.
 # Sets up what it needs first: the cross compiler, wine, the tools that make
 # SQLite's amalgamation, LLVM's import library tool and linker (the MSVC
 # import library and the MSVC-ABI host), and the cached dependencies
@@ -14,7 +15,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/windows-deps.sh"
 build="$root/build/windows"
 "$root/scripts/build.sh" "$build" -C "$root/build/windows-deps/deps.cmake" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNL_POSTGRES=ON "$@"
 rm -rf "$build/install"
 cmake --install "$build" --prefix "$build/install" >/dev/null
 echo "build-windows: installed into $build/install"

@@ -2,7 +2,8 @@
 # Builds the Windows DLLs (scripts/build-windows.sh) and runs the whole test
 # suite on them under wine, once with the ANSI code page 1252 and once with
 # 936: the results must not depend on it. One wine server serves both runs
-# and is stopped at the end.
+# and is stopped at the end. The server tests reach the PostgreSQL server
+# VNL_TEST_SERVER names (scripts/test.sh starts one) on 127.0.0.1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/windows"

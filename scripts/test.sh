@@ -3,9 +3,9 @@
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread
 # tests (load tests, the C interface's) under ThreadSanitizer, the fuzz
 # targets, the API reference (scripts/docs.sh), and then the Windows suite
-# under wine (scripts/test-windows.sh). The suites of the normal and the
-# sanitizer build run against a throwaway PostgreSQL server as well
-# (scripts/pg-cluster.sh), stopped and removed on every exit. A part that
+# under wine (scripts/test-windows.sh). The suites of the normal, the
+# sanitizer and the Windows build run against a throwaway PostgreSQL server
+# as well (scripts/pg-cluster.sh), stopped and removed on every exit. A part that
 # fails, its build included, fails the
 # command after the others have run; the failed parts are named at the end.
 # VNL_JOBS sets how many compilers and tests run at once (default: nproc).

@@ -4,6 +4,10 @@
 #   SQLite        from Debian's source package of the installed libsqlite3-dev,
 #                 amalgamated with tcl, compiled as sqlite3.dll with the
 #                 options Debian's own build uses;
+#   libpq         from Debian's source package of the installed libpq-dev
+#                 (postgresql-15): only src/port, src/common and
+#                 src/interfaces/libpq, as libpq.dll, without SSL, GSSAPI,
+#                 LDAP, zlib, readline or ICU;
 #   Easylogging++ the header and .cc of libeasyloggingpp-dev, copied aside so
 #                 that the cross compiler never sees /usr/include;
 #   GoogleTest    built from /usr/src/googletest with the toolchain.
@@ -31,14 +35,12 @@ step() {
   fi
 }
 
-# --- SQLite ---------------------------------------------------------------
-sqlite_version="$(version_of libsqlite3-dev)"
-sqlite="$deps/sqlite-$sqlite_version"
-if [ ! -f "$sqlite/.done" ]; then
-  rm -rf "$sqlite"; mkdir -p "$sqlite/src" "$sqlite/include" "$sqlite/lib" "$sqlite/bin"
-  # A private apt configuration with deb-src entries for the archives the
-  # machine already uses; the machine's own configuration is not touched.
-  apt_dir="$deps/apt"
+# fetch_source PACKAGE VERSION DIR: downloads Debian's source package
+# PACKAGE=VERSION into DIR through a private apt configuration with deb-src
+# entries for the archives the machine already uses; the machine's own
+# configuration is not touched.
+fetch_source() {
+  local apt_dir="$deps/apt"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' | sort -u |
     while read -r uri release component; do
@@ -50,10 +52,16 @@ Dir::Cache "$apt_dir/cache";
 Dir::Etc::SourceList "$apt_dir/sources.list";
 Dir::Etc::SourceParts "/nonexistent";
 CONF
-  export APT_CONFIG="$apt_dir/apt.conf"
-  step sqlite-apt-update apt-get update -qq
-  step sqlite-source bash -c 'cd "$1" && apt-get source -qq --download-only "sqlite3=$2"' _ "$sqlite/src" "$sqlite_version"
-  unset APT_CONFIG
+  APT_CONFIG="$apt_dir/apt.conf" apt-get update -qq &&
+    (cd "$3" && APT_CONFIG="$apt_dir/apt.conf" apt-get source -qq --download-only "$1=$2")
+}
+
+# --- SQLite ---------------------------------------------------------------
+sqlite_version="$(version_of libsqlite3-dev)"
+sqlite="$deps/sqlite-$sqlite_version"
+if [ ! -f "$sqlite/.done" ]; then
+  rm -rf "$sqlite"; mkdir -p "$sqlite/src" "$sqlite/include" "$sqlite/lib" "$sqlite/bin"
+  step sqlite-source fetch_source sqlite3 "$sqlite_version" "$sqlite/src"
   # Unpacked with Debian's patches applied, as its own build has them.
   step sqlite-unpack bash -c 'cd "$1" && dpkg-source -x ./*.dsc tree' _ "$sqlite/src"
   tree="$sqlite/src/tree"
@@ -70,6 +78,29 @@ CONF
   cp "$sqlite/amalgamation/sqlite3.h" "$sqlite/amalgamation/sqlite3ext.h" "$sqlite/include/"
   rm -rf "$sqlite/src" "$sqlite/amalgamation"
   touch "$sqlite/.done"
+fi
+
+# --- libpq ----------------------------------------------------------------
+libpq_version="$(version_of libpq-dev)"
+libpq_source="$(dpkg-query -W -f='${source:Package}' libpq-dev)"
+libpq="$deps/libpq-$libpq_version"
+if [ ! -f "$libpq/.done" ]; then
+  rm -rf "$libpq"; mkdir -p "$libpq/src" "$libpq/build" "$libpq/include" "$libpq/lib" "$libpq/bin"
+  step libpq-source fetch_source "$libpq_source" "$libpq_version" "$libpq/src"
+  step libpq-unpack bash -c 'cd "$1" && dpkg-source -x ./*.dsc tree' _ "$libpq/src"
+  # Upstream's own mingw build, configured for the client library alone: the
+  # connector needs none of the optional libraries.
+  step libpq-configure bash -c 'cd "$1" && "$2/configure" --host="$3" CC="$3-gcc-posix" \
+    --without-readline --without-zlib --without-icu --without-openssl --without-gssapi --without-ldap --disable-nls' \
+    _ "$libpq/build" "$libpq/src/tree" "$triple"
+  # libpq's makefile builds the generated headers, src/port and src/common first.
+  step libpq-build make -s -C "$libpq/build/src/interfaces/libpq" -j "${VNL_JOBS:-$(nproc)}"
+  cp "$libpq/build/src/interfaces/libpq/libpq.dll" "$libpq/bin/"
+  cp "$libpq/build/src/interfaces/libpq/libpq.a" "$libpq/lib/libpq.dll.a"
+  cp "$libpq/src/tree/src/interfaces/libpq/libpq-fe.h" "$libpq/src/tree/src/interfaces/libpq/libpq-events.h" \
+     "$libpq/src/tree/src/include/postgres_ext.h" "$libpq/build/src/include/pg_config_ext.h" "$libpq/include/"
+  rm -rf "$libpq/src" "$libpq/build"
+  touch "$libpq/.done"
 fi
 
 # --- Easylogging++ --------------------------------------------------------
@@ -100,7 +131,10 @@ cat > "$deps/deps.cmake" <<CACHE
 set(SQLite3_INCLUDE_DIR "$sqlite/include" CACHE PATH "")
 set(SQLite3_LIBRARY "$sqlite/lib/libsqlite3.dll.a" CACHE FILEPATH "")
 set(VNL_SQLITE3_DLL "$sqlite/bin/sqlite3.dll" CACHE FILEPATH "")
+set(PostgreSQL_INCLUDE_DIR "$libpq/include" CACHE PATH "")
+set(PostgreSQL_LIBRARY "$libpq/lib/libpq.dll.a" CACHE FILEPATH "")
+set(VNL_LIBPQ_DLL "$libpq/bin/libpq.dll" CACHE FILEPATH "")
 set(EASYLOGGINGPP_INCLUDE_DIR "$elpp/include" CACHE PATH "")
 set(GTest_DIR "$gtest/lib/cmake/GTest" CACHE PATH "")
-set(CMAKE_FIND_ROOT_PATH "/usr/$triple;$sqlite;$elpp;$gtest" CACHE STRING "")
+set(CMAKE_FIND_ROOT_PATH "/usr/$triple;$sqlite;$libpq;$elpp;$gtest" CACHE STRING "")
 CACHE

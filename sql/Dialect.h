@@ -37,6 +37,12 @@ public:
     // batch (the declared types the schema reads find again); empty on SQLite.
     virtual std::string columnNotes(const std::string& table, const std::string& column,
                                     const std::string& declaredType) const = 0;
+    // Whether the notes hold the spelled names, so that a column's rename
+    // writes its columnNotes again under the new name.
+    virtual bool keepsNames() const = 0;
+    // Statements run after table is renamed newName, in the same batch: what
+    // the dialect keeps of the table goes with it; empty on SQLite.
+    virtual std::string tableRenameNotes(const std::string& table, const std::string& newName) const = 0;
 
     // One value of an insert into column; an ID given as NULL or blank gets
     // the next number.
@@ -58,6 +64,15 @@ public:
     // Every table with its columns: table name, then as tableColumnsQuery,
     // in creation order.
     virtual std::string_view schemaQuery() const = 0;
+    // A table or column name as a quoted identifier, naming what the
+    // library's unquoted statements name: as spelled on SQLite, which
+    // compares names without letter case; folded to lower case on the
+    // server, as it folds unquoted names.
+    virtual void appendName(std::string& out, std::string_view name) const = 0;
+    // What a query adds (nothing, or " order by keys") for its rows to come
+    // in the order SQLite gives them unasked: the order they were made, by
+    // the key columns named. The server keeps no order of its own.
+    virtual std::string creationOrder(std::string_view keys) const = 0;
 };
 
 const Dialect& sqliteDialect();

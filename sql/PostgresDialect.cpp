@@ -42,6 +42,28 @@ constexpr const char* kColumnsOfTable =
     "and d.classoid = 'pg_class'::regclass and d.objsubid = a.attnum "
     "where a.attnum > 0 and not a.attisdropped";
 
+// The table's spelled name, kept in its comment.
+std::string tableNote(const std::string& table) {
+    std::string note = "COMMENT ON TABLE " + table + " IS ";
+    appendTextLiteral(note, table);
+    return note + ";";
+}
+
+// The sequence numbering a table's ID, named by the table's name.
+std::string idSequence(const std::string& table) {
+    std::string sequence;
+    appendIdentifier(sequence, table + "_vnl_id");
+    return sequence;
+}
+
+// The trigger that numbers the table's ID from its sequence.
+std::string idTrigger(const std::string& table) {
+    std::string trigger =
+        "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION vnl_next_id(";
+    appendTextLiteral(trigger, table + "_vnl_id");
+    return trigger + ");";
+}
+
 }  // namespace
 
 void PostgresDialect::appendCreateColumnType(std::string& out, int dataType, int, int) const {
@@ -59,21 +81,26 @@ std::string PostgresDialect::columnNotes(const std::string& table, const std::st
     std::string notes;
     std::string comment;
     if (column == "ID") {
-        // The table's own sequence and trigger, named by the table's server
-        // name so that they stay its own when it is renamed.
-        std::string sequence;
-        appendIdentifier(sequence, table + "_vnl_id");
-        notes += "CREATE SEQUENCE " + sequence + ";";
-        notes += "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION vnl_next_id(";
-        appendTextLiteral(notes, table + "_vnl_id");
-        notes += ");";
-        appendTextLiteral(comment, table);
-        notes += "COMMENT ON TABLE " + table + " IS " + comment + ";";
-        comment.clear();
+        // The table's own sequence and trigger, named by the table's name;
+        // a rename takes them along (tableRenameNotes).
+        notes += "CREATE SEQUENCE " + idSequence(table) + ";" + idTrigger(table) + tableNote(table);
     }
     appendTextLiteral(comment, declaredType + "|" + column);
     notes += "COMMENT ON COLUMN " + table + "." + column + " IS " + comment + ";";
     return notes;
+}
+
+bool PostgresDialect::keepsNames() const { return true; }
+
+std::string PostgresDialect::tableRenameNotes(const std::string& table, const std::string& newName) const {
+    // The sequence and trigger follow the new name, so that a table made
+    // under the old one can have its own; a table the library did not make
+    // has none to move.
+    std::string moved = "DO $vnl$BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass(";
+    appendTextLiteral(moved, newName);
+    moved += ") AND tgname = 'vnl_id') THEN ALTER SEQUENCE " + idSequence(table) + " RENAME TO " + idSequence(newName) +
+             "; DROP TRIGGER vnl_id ON " + newName + "; " + idTrigger(newName) + " END IF; END$vnl$;";
+    return moved + tableNote(newName);
 }
 
 void PostgresDialect::appendInsertValue(std::string& out, std::string_view, int columnType,
@@ -117,9 +144,19 @@ std::string_view PostgresDialect::schemaQuery() const {
     return query;
 }
 
+void PostgresDialect::appendName(std::string& out, std::string_view name) const {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    appendIdentifier(out, folded);
+}
+
 const Dialect& postgresDialect() {
     static const PostgresDialect dialect;
     return dialect;
 }
+
+std::string PostgresDialect::creationOrder(std::string_view keys) const { return " order by " + std::string(keys); }
 
 }  // namespace vnl::sql

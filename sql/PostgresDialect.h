@@ -20,6 +20,8 @@ public:
     std::string_view idColumnDefinition() const override;
     std::string columnNotes(const std::string& table, const std::string& column,
                             const std::string& declaredType) const override;
+    bool keepsNames() const override;
+    std::string tableRenameNotes(const std::string& table, const std::string& newName) const override;
     void appendInsertValue(std::string& out, std::string_view column, int columnType,
                            const std::string& value) const override;
     void appendInsertEnd(std::string& out, const std::string& table, bool withRowIdQuery) const override;
@@ -28,9 +30,17 @@ public:
     std::string tableColumnsQuery(const std::string& table) const override;
     std::string integerLiteralOf(const std::string& column) const override;
     std::string_view schemaQuery() const override;
+    void appendName(std::string& out, std::string_view name) const override;
+    std::string creationOrder(std::string_view keys) const override;
 };
 
 // The longest name the server keeps whole, in bytes; it would cut a longer one.
 constexpr std::size_t kLongestServerName = 63;
+
+// One row per model name and version in a catalogue on the server, where
+// several sessions write at once: of two sessions adding the same version,
+// the second is refused (a constraint failure, code 19).
+constexpr const char* kModelVersionIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS T_M_EntityModel_NameVersion ON T_M_EntityModel(Name, Version);";
 
 }  // namespace vnl::sql

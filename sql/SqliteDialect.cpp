@@ -47,6 +47,10 @@ std::string_view SqliteDialect::idColumnDefinition() const { return "ID INTEGER 
 
 std::string SqliteDialect::columnNotes(const std::string&, const std::string&, const std::string&) const { return {}; }
 
+bool SqliteDialect::keepsNames() const { return false; }
+
+std::string SqliteDialect::tableRenameNotes(const std::string&, const std::string&) const { return {}; }
+
 void SqliteDialect::appendInsertValue(std::string& out, std::string_view, int columnType,
                                       const std::string& value) const {
     appendRowValue(out, columnType, value);
@@ -101,9 +105,13 @@ std::string_view SqliteDialect::schemaQuery() const {
            "pragma_table_info(m.name) p where m.type = 'table' order by m.rowid, p.cid";
 }
 
+void SqliteDialect::appendName(std::string& out, std::string_view name) const { appendIdentifier(out, name); }
+
 const Dialect& sqliteDialect() {
     static const SqliteDialect dialect;
     return dialect;
 }
+
+std::string SqliteDialect::creationOrder(std::string_view) const { return ""; }
 
 }  // namespace vnl::sql

@@ -13,6 +13,8 @@ public:
     std::string_view idColumnDefinition() const override;
     std::string columnNotes(const std::string& table, const std::string& column,
                             const std::string& declaredType) const override;
+    bool keepsNames() const override;
+    std::string tableRenameNotes(const std::string& table, const std::string& newName) const override;
     void appendInsertValue(std::string& out, std::string_view column, int columnType,
                            const std::string& value) const override;
     void appendInsertEnd(std::string& out, const std::string& table, bool withRowIdQuery) const override;
@@ -21,6 +23,8 @@ public:
     std::string tableColumnsQuery(const std::string& table) const override;
     std::string integerLiteralOf(const std::string& column) const override;
     std::string_view schemaQuery() const override;
+    void appendName(std::string& out, std::string_view name) const override;
+    std::string creationOrder(std::string_view keys) const override;
 };
 
 }  // namespace vnl::sql

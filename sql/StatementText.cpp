@@ -4,6 +4,7 @@
 
 #include "platform/HostText.h"
 #include "sql/ColumnKind.h"
+#include "sql/Dialect.h"
 
 namespace vnl::sql {
 namespace {
@@ -173,10 +174,10 @@ bool isComparison(std::string_view operation) {
     return true;
 }
 
-void appendBoundWhere(std::string& out, const BoundCondition* conditions, size_t count) {
+void appendBoundWhere(std::string& out, const Dialect& dialect, const BoundCondition* conditions, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         out += i == 0 ? "  where " : " and ";
-        appendIdentifier(out, conditions[i].column);
+        dialect.appendName(out, conditions[i].column);
         out += ' ';
         out += conditions[i].operation;
         out += ' ';

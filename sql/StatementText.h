@@ -12,6 +12,8 @@
 
 namespace vnl::sql {
 
+class Dialect;
+
 // An optional sign, digits with at most one decimal point (at least one
 // digit), and an optional exponent.
 bool isPlainNumber(std::string_view text);
@@ -50,8 +52,8 @@ void appendCellValue(std::string& out, int columnType, const char* value);
 // like in any letter case.
 bool isComparison(std::string_view operation);
 
-// A condition whose value is data, never SQL: the column is written as an
-// identifier and the value as a text literal, which a numeric column's
+// A condition whose value is data, never SQL: the column is written as a
+// name of the dialect and the value as a text literal, which a numeric column's
 // affinity compares as a number. The operation must pass isComparison.
 struct BoundCondition {
     std::string_view column;
@@ -60,6 +62,6 @@ struct BoundCondition {
 };
 
 // "  where " and the conditions joined with " and "; nothing for none.
-void appendBoundWhere(std::string& out, const BoundCondition* conditions, size_t count);
+void appendBoundWhere(std::string& out, const Dialect& dialect, const BoundCondition* conditions, size_t count);
 
 }  // namespace vnl::sql

@@ -31,6 +31,11 @@ public:
     /// success; 14 when the server cannot be reached or refuses the login,
     /// otherwise the code of the failure.
     virtual int createConnection(ConnectionI** connection);
+    /// Whether the schema exists, asked without making it (a tool that must
+    /// not create a missing store asks first). Returns 0 and sets exists; 14
+    /// when the server cannot be reached or refuses the login, 1 when the
+    /// question fails.
+    int schemaExists(bool& exists) const;
     /// Closes a connection made by createConnection and empties the pointer.
     virtual void releaseConnection(ConnectionI*& connection);
 

@@ -63,53 +63,64 @@ protected:
         return listed;
     }
 
+    // A column with every field set reads back as written; adding it
+    // prints its insert, which ends with rowIdEnd.
+    void expectAddedColumnReadsBack(const std::string& rowIdEnd) {
+        MEntityModel model = addModelVersion("Plant");
+        int table = addTable(model.ID, "Pump");
+        MNormalColumn column = fullColumn(table);
+        ResultMsg added;
+        std::string printed = printedBy([&] { added = catalogue->addMNormalColumn(column); });
+        ASSERT_EQ(added.code, 0);
+        int id = StringHelper::string2int(added.message);
+        EXPECT_EQ(added.message, std::to_string(id) + ";");
+        EXPECT_EQ(printed,
+                  "insert into T_M_NormalColumn(ID,Name,Version,Description,DefaultValue,DataType,isIndex,"
+                  "isOnly,isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
+                  "T_M_EntityTableID,IsDeleted,addVersion,delVersion,DisplayName,innerName,IsFindKey,FkType,"
+                  "FkTableID,interfaceAttrType) values(NULL,'Flow',2,'flow rate','O''Brien',3,1,1,1,12,2,11,"
+                  "4,21," +
+                      std::to_string(table) + ",0,2,0,'Flow (m3/h)','Flow_2',1,6,17,5)" + rowIdEnd);
+
+        MNormalColumn read;
+        EXPECT_EQ(catalogue->getMNormalColumnById(id, read).code, 0);
+        MNormalColumn expected = column;
+        expected.ID = id;
+        expected.innerName = "Flow_2";   // default for a blank innerName
+        expected.T_M_EntityModelID = 0;  // never written: NULL reads as 0
+        EXPECT_EQ(read.Name, expected.Name);
+        EXPECT_EQ(read.innerName, expected.innerName);
+        EXPECT_EQ(read.DefaultValue, expected.DefaultValue);
+        EXPECT_EQ(read.Description, expected.Description);
+        EXPECT_EQ(read.DisplayName, expected.DisplayName);
+        EXPECT_EQ(
+            (std::vector<int>{read.ID,        read.Version,         read.DataType,         read.isIndex,
+                              read.isOnly,    read.isAutoIncrement, read.MaxLength,        read.MinLength,
+                              read.NumLength, read.NumPresision,    read.T_M_EntityViewID, read.T_M_EntityTableID,
+                              read.isDeleted, read.addVersion,      read.delVersion,       read.T_M_EntityModelID,
+                              read.isFindKey, read.FkType,          read.FkTableID,        read.interfaceAttrType}),
+            (std::vector<int>{expected.ID, 2, 3, 1, 1, 1, 12, 2, 11, 4, 21, table, 0, 2, 0, 0, 1, 6, 17, 5}));
+        EXPECT_EQ(rows("select T_M_EntityModelID from T_M_NormalColumn"), (Rows{{"NULL"}}));
+
+        column.innerName = "  flow_inner ";
+        EXPECT_EQ(rows("select innerName from T_M_NormalColumn where ID = " +
+                       std::to_string(StringHelper::string2int(catalogue->addMNormalColumn(column).message))),
+                  (Rows{{"flow_inner"}}));
+    }
+
     int modelIds[3] = {};
     int tableId = 0;
     int columnId = 0;
 };
 
+using CatalogueColumnsServerTest = vnl::test::ServerOnly<CatalogueColumnsTest>;
+
 TEST_F(CatalogueColumnsTest, AddedColumnReadsBackWithEveryField) {
-    MEntityModel model = addModelVersion("Plant");
-    int table = addTable(model.ID, "Pump");
-    MNormalColumn column = fullColumn(table);
-    ResultMsg added;
-    std::string printed = printedBy([&] { added = catalogue->addMNormalColumn(column); });
-    ASSERT_EQ(added.code, 0);
-    int id = StringHelper::string2int(added.message);
-    EXPECT_EQ(added.message, std::to_string(id) + ";");
-    EXPECT_EQ(printed,
-              "insert into T_M_NormalColumn(ID,Name,Version,Description,DefaultValue,DataType,isIndex,"
-              "isOnly,isAutoIncrement,MaxLength,MinLength,NumLength,NumPresision,T_M_EntityViewID,"
-              "T_M_EntityTableID,IsDeleted,addVersion,delVersion,DisplayName,innerName,IsFindKey,FkType,"
-              "FkTableID,interfaceAttrType) values(NULL,'Flow',2,'flow rate','O''Brien',3,1,1,1,12,2,11,"
-              "4,21," +
-                  std::to_string(table) +
-                  ",0,2,0,'Flow (m3/h)','Flow_2',1,6,17,5);select distinct last_insert_rowid() as "
-                  "rowid from T_M_NormalColumn;\n");
+    expectAddedColumnReadsBack(";select distinct last_insert_rowid() as rowid from T_M_NormalColumn;\n");
+}
 
-    MNormalColumn read;
-    EXPECT_EQ(catalogue->getMNormalColumnById(id, read).code, 0);
-    MNormalColumn expected = column;
-    expected.ID = id;
-    expected.innerName = "Flow_2";   // default for a blank innerName
-    expected.T_M_EntityModelID = 0;  // never written: NULL reads as 0
-    EXPECT_EQ(read.Name, expected.Name);
-    EXPECT_EQ(read.innerName, expected.innerName);
-    EXPECT_EQ(read.DefaultValue, expected.DefaultValue);
-    EXPECT_EQ(read.Description, expected.Description);
-    EXPECT_EQ(read.DisplayName, expected.DisplayName);
-    EXPECT_EQ((std::vector<int>{read.ID,        read.Version,         read.DataType,         read.isIndex,
-                                read.isOnly,    read.isAutoIncrement, read.MaxLength,        read.MinLength,
-                                read.NumLength, read.NumPresision,    read.T_M_EntityViewID, read.T_M_EntityTableID,
-                                read.isDeleted, read.addVersion,      read.delVersion,       read.T_M_EntityModelID,
-                                read.isFindKey, read.FkType,          read.FkTableID,        read.interfaceAttrType}),
-              (std::vector<int>{expected.ID, 2, 3, 1, 1, 1, 12, 2, 11, 4, 21, table, 0, 2, 0, 0, 1, 6, 17, 5}));
-    EXPECT_EQ(rows("select T_M_EntityModelID from T_M_NormalColumn"), (Rows{{"NULL"}}));
-
-    column.innerName = "  flow_inner ";
-    EXPECT_EQ(rows("select innerName from T_M_NormalColumn where ID = " +
-                   std::to_string(StringHelper::string2int(catalogue->addMNormalColumn(column).message))),
-              (Rows{{"flow_inner"}}));
+TEST_F(CatalogueColumnsServerTest, AddedColumnReadsBackWithEveryField) {
+    expectAddedColumnReadsBack(" RETURNING ID;\n");
 }
 
 TEST_F(CatalogueColumnsTest, VersionRuleOverThreeVersions) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,10 +15,23 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/CatalogueBuilder.h"
-#include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
+#include "support/TestEngine.h"
 
 namespace vnl::test {
+
+// A fixture whose tests run on the server only (the twins asserting the
+// server's statement texts, what only the server has): on files they skip
+// before the fixture makes anything, so that the file runs send the
+// statements they always sent.
+template <typename Fixture>
+class ServerOnly : public Fixture {
+protected:
+    void SetUp() override {
+        if (!onTestServer()) GTEST_SKIP() << "runs on the server only (the postgres.* run)";
+        Fixture::SetUp();
+    }
+};
 
 // Runs around each query a statement runs: before(sql) ahead of it,
 // after(sql) once it has returned; beforeBatch(sql) ahead of each batch the
@@ -107,35 +121,91 @@ private:
     VarnelSpace::ConnectionI* _inner;
 };
 
-// A second connection on a file, straight through sqlite3, that holds it
-// against the library's connections until it lets go.
+// A second connection on the store at path that holds it against the
+// library's connections until it lets go: on a file straight through
+// sqlite3; on the server the server's own statements, and a session of
+// service's for holding against writes.
 class SecondConnection {
 public:
-    explicit SecondConnection(const std::string& path) { sqlite3_open(path.c_str(), &_db); }
+    SecondConnection(const std::string& path, VarnelSpace::VNLService& service) : _path(path), _service(service) {
+        if (!onTestServer()) sqlite3_open(path.c_str(), &_db);
+    }
     ~SecondConnection() {
         letGo();
         sqlite3_close(_db);
+        delete _session;
     }
     SecondConnection(const SecondConnection&) = delete;
     SecondConnection& operator=(const SecondConnection&) = delete;
 
-    // No other connection may read or write.
-    void holdExclusively() { ASSERT_EQ(sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); }
-    // Others may read and begin writing, but no COMMIT can finish.
-    void holdForReading() {
-        ASSERT_EQ(sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_prepare_v2(_db, "select * from sqlite_master", -1, &_reader, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_step(_reader), SQLITE_ROW);
+    // No read of another connection succeeds: on a file an exclusive
+    // transaction, which reads wait for past the busy timeout; on the server
+    // the schema moved away, so that reads find no table.
+    void holdAgainstReads() {
+        if (!onTestServer()) {
+            ASSERT_EQ(sqlite3_exec(_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            return;
+        }
+        const Rows schema = queryOnServer(_path, "select current_schema()");
+        ASSERT_EQ(schema.size(), 1u);
+        _schema = schema[0][0];
+        execOnServer(_path, "ALTER SCHEMA " + quoted(_schema) + " RENAME TO " + quoted(_schema + "_held"));
+        _movedAway = true;
+    }
+    // Others may read and begin writing, but no write of theirs can finish:
+    // on a file a reader that no COMMIT gets past; on the server the lock
+    // kHolderLock, which the writes a trigger of waitForHolder makes wait
+    // cannot get past before the lock timeout. The configuration shortens
+    // that to its least, 1 s; the connector takes it as a session opens, for
+    // every transaction begun from then on.
+    void holdAgainstWrites() {
+        if (!onTestServer()) {
+            ASSERT_EQ(sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_prepare_v2(_db, "select * from sqlite_master", -1, &_reader, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(_reader), SQLITE_ROW);
+            return;
+        }
+        if (_writing) return;
+        if (_session == nullptr) {
+            std::ofstream("VNLStore.conf", std::ios::app) << "lock_timeout = 1\n";
+            ASSERT_EQ(_service.createSession(_path, _session).code, 0);
+        }
+        ASSERT_EQ(_session->connection()->executeSql(lockCall("pg_advisory_lock")).code, 0);
+        _writing = true;
     }
     void letGo() {
+        if (_movedAway) {
+            execOnServer(_path, "ALTER SCHEMA " + quoted(_schema + "_held") + " RENAME TO " + quoted(_schema));
+            _movedAway = false;
+        }
+        if (_writing) {
+            EXPECT_EQ(_session->connection()->executeSql(lockCall("pg_advisory_unlock")).code, 0);
+            _writing = false;
+        }
         sqlite3_finalize(_reader);
         _reader = nullptr;
-        if (sqlite3_get_autocommit(_db) == 0) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (_db != nullptr && sqlite3_get_autocommit(_db) == 0) {
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
 
+    // The lock of holdAgainstWrites on the server.
+    static constexpr int kHolderLock = 7320;
+
 private:
+    static std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+    static std::string lockCall(const char* function) {
+        return std::string("select ") + function + "(" + std::to_string(kHolderLock) + ");";
+    }
+
+    std::string _path;
+    VarnelSpace::VNLService& _service;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _reader = nullptr;
+    VarnelSpace::VNLSession* _session = nullptr;
+    std::string _schema;
+    bool _movedAway = false;
+    bool _writing = false;
 };
 
 class CatalogueTest : public ::testing::Test, protected CatalogueBuilder {
@@ -168,20 +238,20 @@ protected:
 
     // A guard read held up: runs operation on a recording manager while the
     // first of its queries whose text holds heldQuery meets a second
-    // connection holding the catalogue exclusively (which lets go as soon as
-    // that query returns). The operation must end with that read's failure,
-    // queue nothing and leave the catalogue as it was. The caller shortens
-    // the busy timeout.
+    // connection holding the catalogue against reads (which lets go as soon
+    // as that query returns). The operation must end with that read's
+    // failure, queue nothing and leave the catalogue as it was. The caller
+    // shortens the busy timeout.
     void expectFailedReadEndsIt(const std::string& heldQuery,
                                 const std::function<VarnelSpace::ResultMsg(VarnelSpace::MetaDataManager&)>& operation) {
         const Rows before = fileContents(kFile);
         VarnelSpace::MetaDataManager& spyCatalogue = recordingManager();
-        SecondConnection holder(kFile);
+        SecondConnection holder(kFile, service);
         bool held = false;
         recorder->hooks.before = [&](const std::string& sql) {
             if (!held && sql.find(heldQuery) != std::string::npos) {
                 held = true;
-                holder.holdExclusively();
+                holder.holdAgainstReads();
             }
         };
         recorder->hooks.after = [&](const std::string&) { holder.letGo(); };
@@ -189,8 +259,13 @@ protected:
         VarnelSpace::ResultMsg result = quietly([&] { return operation(spyCatalogue); });
         recorder->hooks = QueryHooks{};
         EXPECT_TRUE(held) << "no query holds " << heldQuery;
-        EXPECT_EQ(result.code, SQLITE_BUSY);
-        EXPECT_EQ(result.message, "database is locked");
+        if (onTestServer()) {
+            EXPECT_EQ(result.code, 1);
+            EXPECT_NE(result.message.find("does not exist"), std::string::npos) << result.message;
+        } else {
+            EXPECT_EQ(result.code, SQLITE_BUSY);
+            EXPECT_EQ(result.message, "database is locked");
+        }
         EXPECT_EQ(spySession->state(), 2);
         EXPECT_EQ(quietly([&] { return spySession->commit(); }).code, 0);
         EXPECT_TRUE(fileContents(kFile) == before) << "the catalogue changed";
@@ -212,6 +287,34 @@ protected:
     }
 
     Rows rows(const std::string& sql) { return queryFile(kFile, sql); }
+
+    // Makes every row event ("INSERT", "DELETE") on table fail with message
+    // as a constraint failure, through a trigger of the engine's own form;
+    // allowRows takes it away.
+    void refuseRows(const std::string& event, const std::string& table, const std::string& message) {
+        if (!onTestServer()) {
+            execFile(kFile, "CREATE TRIGGER refuse BEFORE " + event + " ON " + table + " BEGIN SELECT RAISE(ABORT, '" +
+                                message + "'); END;");
+            return;
+        }
+        execOnServer(kFile, "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION '" +
+                                message + "' USING ERRCODE = 'check_violation'; END$$; CREATE TRIGGER refuse BEFORE " +
+                                event + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION refuse();");
+    }
+    // On the server: every insert into table waits for a SecondConnection
+    // holding against writes, until the lock timeout.
+    void waitForHolder(const std::string& table) {
+        execOnServer(kFile,
+                     "CREATE FUNCTION wait_for_holder() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM "
+                     "pg_advisory_xact_lock(" +
+                         std::to_string(SecondConnection::kHolderLock) +
+                         "); RETURN NEW; END$$; CREATE TRIGGER wait_for_holder BEFORE INSERT ON " + table +
+                         " FOR EACH ROW EXECUTE FUNCTION wait_for_holder();");
+    }
+    void allowRows(const std::string& table) {
+        execFile(kFile, onTestServer() ? "DROP TRIGGER refuse ON " + table + "; DROP FUNCTION refuse();"
+                                       : std::string("DROP TRIGGER refuse"));
+    }
 
     VarnelSpace::VNLService service;
     VarnelSpace::VNLSession* session = nullptr;

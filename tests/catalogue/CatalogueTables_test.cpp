@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "CatalogueFixture.h"
 #include "support/ShortBusyTimeout.h"
 
@@ -9,35 +11,58 @@ using vnl::test::idsOf;
 using vnl::test::printedBy;
 using vnl::test::Rows;
 
-using CatalogueTablesTest = CatalogueTest;
+class CatalogueTablesTest : public CatalogueTest {
+protected:
+    // A new table gets the defaults and a link, and its id in the message;
+    // printedText gives what the call prints (its insert, then the link's)
+    // from the ids of the model and the table.
+    void expectNewTableWithDefaultsAndLink(
+        const std::function<std::string(const std::string& model, const std::string& table)>& printedText) {
+        MEntityModel model = addModelVersion("Plant");
+        MTable table;
+        table.Name = "Pump";
+        table.Version = 3;
+        table.T_M_EntityModelID = model.ID;
+        table.countType = 4;
+        ResultMsg added;
+        std::string printed = printedBy([&] { added = catalogue->addMTable(table); });
+        ASSERT_EQ(added.code, 0);
+        const std::string id = rows("select max(ID) from T_M_EntityTable")[0][0];
+        EXPECT_EQ(added.message, id + ";");
+        const std::string modelId = std::to_string(model.ID);
+
+        EXPECT_EQ(rows("select Name, Version, T_M_EntityModelID, IsDeleted, addVersion, delVersion, "
+                       "innerName, countType from T_M_EntityTable"),
+                  (Rows{{"Pump", "3", modelId, "0", "3", "0", "Pump_3", "4"}}));
+        EXPECT_EQ(rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable"), (Rows{{modelId, id}}));
+        // The insert commits alone; the link is looked for, then written.
+        EXPECT_EQ(printed, printedText(modelId, id));
+    }
+};
+
+using CatalogueTablesServerTest = vnl::test::ServerOnly<CatalogueTablesTest>;
 
 TEST_F(CatalogueTablesTest, NewTableGetsDefaultsALinkAndItsIdInTheMessage) {
-    MEntityModel model = addModelVersion("Plant");
-    MTable table;
-    table.Name = "Pump";
-    table.Version = 3;
-    table.T_M_EntityModelID = model.ID;
-    table.countType = 4;
-    ResultMsg added;
-    std::string printed = printedBy([&] { added = catalogue->addMTable(table); });
-    ASSERT_EQ(added.code, 0);
-    const std::string id = rows("select max(ID) from T_M_EntityTable")[0][0];
-    EXPECT_EQ(added.message, id + ";");
-    const std::string modelId = std::to_string(model.ID);
+    expectNewTableWithDefaultsAndLink([](const std::string& modelId, const std::string& id) {
+        return "insert into T_M_EntityTable(ID,Name,Version,Description,T_M_EntityModelID,isDeleted,"
+               "addVersion,delVersion,DisplayName,innerName,countType) values(NULL,'Pump',3,''," +
+               modelId +
+               ",0,3,0,'','Pump_3',4);select distinct last_insert_rowid() as rowid from "
+               "T_M_EntityTable;\n"
+               "insert into T_M_R_ModelTable(T_M_EntityModelID,T_M_EntityTableID) values(" +
+               modelId + "," + id + ");select distinct last_insert_rowid() as rowid from T_M_R_ModelTable;\n";
+    });
+}
 
-    EXPECT_EQ(rows("select Name, Version, T_M_EntityModelID, IsDeleted, addVersion, delVersion, "
-                   "innerName, countType from T_M_EntityTable"),
-              (Rows{{"Pump", "3", modelId, "0", "3", "0", "Pump_3", "4"}}));
-    EXPECT_EQ(rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable"), (Rows{{modelId, id}}));
-    // The insert commits alone; the link is looked for, then written.
-    EXPECT_EQ(printed,
-              "insert into T_M_EntityTable(ID,Name,Version,Description,T_M_EntityModelID,isDeleted,"
-              "addVersion,delVersion,DisplayName,innerName,countType) values(NULL,'Pump',3,''," +
-                  modelId +
-                  ",0,3,0,'','Pump_3',4);select distinct last_insert_rowid() as rowid from "
-                  "T_M_EntityTable;\n"
-                  "insert into T_M_R_ModelTable(T_M_EntityModelID,T_M_EntityTableID) values(" +
-                  modelId + "," + id + ");select distinct last_insert_rowid() as rowid from T_M_R_ModelTable;\n");
+TEST_F(CatalogueTablesServerTest, NewTableGetsDefaultsALinkAndItsIdInTheMessage) {
+    expectNewTableWithDefaultsAndLink([](const std::string& modelId, const std::string& id) {
+        return "insert into T_M_EntityTable(ID,Name,Version,Description,T_M_EntityModelID,isDeleted,"
+               "addVersion,delVersion,DisplayName,innerName,countType) values(NULL,'Pump',3,''," +
+               modelId +
+               ",0,3,0,'','Pump_3',4) RETURNING ID;\n"
+               "insert into T_M_R_ModelTable(T_M_EntityModelID,T_M_EntityTableID) values(" +
+               modelId + "," + id + ") RETURNING ID;\n";
+    });
 }
 
 TEST_F(CatalogueTablesTest, InnerNameIsTrimmedAndDefaultsOnlyWhenBlank) {
@@ -97,9 +122,7 @@ TEST_F(CatalogueTablesTest, ExistingTableIsRewrittenAndLinkedOnce) {
 
 TEST_F(CatalogueTablesTest, FailedInsertWritesNoLink) {
     MEntityModel model = addModelVersion("Plant");
-    vnl::test::execFile(kFile,
-                        "CREATE TRIGGER refuse BEFORE INSERT ON T_M_EntityTable "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    refuseRows("INSERT", "T_M_EntityTable", "refused");
     MTable table;
     table.Name = "Pump";
     table.T_M_EntityModelID = model.ID;
@@ -128,16 +151,14 @@ TEST_F(CatalogueTablesTest, FailedLinkTakesBackWhatTheCallCommitted) {
     rewritten.T_M_EntityModelID = second.ID;
     for (const MTable& table : {added, rewritten}) {
         SCOPED_TRACE(table.Name);
-        vnl::test::execFile(kFile,
-                            "CREATE TRIGGER refuse BEFORE INSERT ON T_M_R_ModelTable "
-                            "BEGIN SELECT RAISE(ABORT, 'no link'); END;");
+        refuseRows("INSERT", "T_M_R_ModelTable", "no link");
         ResultMsg failed = vnl::test::quietly([&] { return catalogue->addMTable(table); });
         EXPECT_EQ(failed.code, SQLITE_CONSTRAINT);
         EXPECT_NE(failed.message.find("no link"), std::string::npos) << failed.message;
         EXPECT_EQ(session->state(), 2);
         EXPECT_EQ(rows("select ID, Name, Description, innerName from T_M_EntityTable order by ID"), before);
         EXPECT_EQ(rows("select T_M_EntityModelID, T_M_EntityTableID from T_M_R_ModelTable order by ID"), linksBefore);
-        vnl::test::execFile(kFile, "DROP TRIGGER refuse");
+        allowRows("T_M_R_ModelTable");
     }
     for (const MTable& table : {added, rewritten}) {
         ResultMsg retried = vnl::test::quietly([&] { return catalogue->addMTable(table); });
@@ -151,30 +172,39 @@ TEST_F(CatalogueTablesTest, FailedLinkTakesBackWhatTheCallCommitted) {
               (Rows{{"Pump"}, {"Valve"}}));
 }
 
-// The same when the link's COMMIT meets a reader of another connection that
-// holds on past the busy timeout and lets go before the row is taken back.
+// The same when the link's write meets another connection that holds the
+// catalogue against writes past the busy (or lock) timeout and lets go
+// before the row is taken back.
 TEST_F(CatalogueTablesTest, LinkHeldUpPastTheBusyTimeoutLeavesNoTable) {
     MEntityModel model = addModelVersion("Plant");
-    MetaDataManager& spyCatalogue = recordingManager();
     vnl::test::ShortBusyTimeout shortTimeout;
-    vnl::test::SecondConnection reader(kFile);
-    recorder->hooks.beforeBatch = [&](const std::string& sql) {
-        if (sql.find("insert into T_M_R_ModelTable") != std::string::npos) {
-            reader.holdForReading();
-        } else {
-            reader.letGo();
-        }
-    };
+    vnl::test::SecondConnection holder(kFile, service);
+    MetaDataManager* writer = catalogue.get();
+    if (vnl::test::onTestServer()) {
+        // Only the link's insert waits for the holder, which holds from now on.
+        waitForHolder("T_M_R_ModelTable");
+        holder.holdAgainstWrites();
+    } else {
+        // The holder holds from the link's batch on, and lets go for the next.
+        writer = &recordingManager();
+        recorder->hooks.beforeBatch = [&](const std::string& sql) {
+            if (sql.find("insert into T_M_R_ModelTable") != std::string::npos) {
+                holder.holdAgainstWrites();
+            } else {
+                holder.letGo();
+            }
+        };
+    }
     MTable table;
     table.Name = "Pump";
     table.T_M_EntityModelID = model.ID;
-    ResultMsg failed = vnl::test::quietly([&] { return spyCatalogue.addMTable(table); });
-    EXPECT_EQ(failed.code, SQLITE_BUSY);
+    ResultMsg failed = vnl::test::quietly([&] { return writer->addMTable(table); });
+    EXPECT_EQ(failed.code, SQLITE_BUSY) << failed.message;
     EXPECT_EQ(rows("select count(*) from T_M_EntityTable"), (Rows{{"0"}}));
 
-    recorder->hooks.beforeBatch = nullptr;
-    reader.letGo();
-    ResultMsg retried = vnl::test::quietly([&] { return spyCatalogue.addMTable(table); });
+    if (recorder) recorder->hooks.beforeBatch = nullptr;
+    holder.letGo();
+    ResultMsg retried = vnl::test::quietly([&] { return writer->addMTable(table); });
     EXPECT_EQ(retried.code, 0) << retried.message;
     EXPECT_EQ(rows("select T.Name from T_M_R_ModelTable L join T_M_EntityTable T on T.ID = L.T_M_EntityTableID"),
               (Rows{{"Pump"}}));

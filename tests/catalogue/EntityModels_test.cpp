@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "CatalogueFixture.h"
 
 using namespace VarnelSpace;
 using vnl::test::CatalogueTest;
 using vnl::test::printedBy;
+using vnl::test::quietly;
 using vnl::test::Rows;
 
 namespace {
@@ -13,37 +19,102 @@ const char* kNotLockedYet = "最大版本号对应数据模型，未定版。不
 
 }  // namespace
 
-using EntityModelsTest = CatalogueTest;
+class EntityModelsTest : public CatalogueTest {
+protected:
+    // The first version of a model is number 1, its id comes back in the
+    // message and every field reads back; printedText is what the call
+    // prints, typeOfType the engine's expression for the storage type of
+    // the column Type.
+    void expectFirstVersionReadsBack(const std::string& printedText, const std::string& typeOfType) {
+        MEntityModel model;
+        model.Name = "Plant";
+        model.Type = 7;
+        model.Description = "main plant";
+        model.DisplayName = "Plant A";
+        ResultMsg added;
+        std::string printed = printedBy([&] { added = catalogue->addEntityModel(model); });
+        EXPECT_EQ(printed, printedText);
+        EXPECT_EQ(added.code, 0);
+        EXPECT_EQ(model.Version, 1);
+        ASSERT_GT(model.ID, 0);
+        EXPECT_EQ(added.message, std::to_string(model.ID) + ";");
+
+        EXPECT_EQ(rows("select Name, Version, Type, " + typeOfType +
+                       ", Description, isVersionLocked, isDeleted, isReleased, DisplayName from T_M_EntityModel"),
+                  (Rows{{"Plant", "1", "7", "text", "main plant", "0", "0", "0", "Plant A"}}));
+
+        MEntityModel byId;
+        EXPECT_EQ(catalogue->getEntityModelByID(model.ID, byId).code, 0);
+        EXPECT_EQ(byId.Type, 7);
+        EXPECT_EQ(byId.Description, "main plant");
+        EXPECT_EQ(byId.DisplayName, "Plant A");
+        MEntityModel byVersion;
+        catalogue->getEntityModelByVersion(1, "Plant", byVersion);
+        EXPECT_EQ(byVersion.ID, model.ID);
+    }
+};
+
+using EntityModelsServerTest = vnl::test::ServerOnly<EntityModelsTest>;
 
 TEST_F(EntityModelsTest, FirstVersionGetsNumberOneAndTheNewIdInTheMessage) {
-    MEntityModel model;
-    model.Name = "Plant";
-    model.Type = 7;
-    model.Description = "main plant";
-    model.DisplayName = "Plant A";
-    ResultMsg added;
-    std::string printed = printedBy([&] { added = catalogue->addEntityModel(model); });
-    EXPECT_EQ(printed,
-              "insert into T_M_EntityModel(ID,Name,Version,Type,Description,isVersionLocked,isDeleted,"
-              "isReleased,DisplayName) values(NULL,'Plant',1,'7','main plant',0,0,0,'Plant A');select "
-              "distinct last_insert_rowid() as rowid from T_M_EntityModel;\n");
-    EXPECT_EQ(added.code, 0);
-    EXPECT_EQ(model.Version, 1);
-    ASSERT_GT(model.ID, 0);
-    EXPECT_EQ(added.message, std::to_string(model.ID) + ";");
+    expectFirstVersionReadsBack(
+        "insert into T_M_EntityModel(ID,Name,Version,Type,Description,isVersionLocked,isDeleted,"
+        "isReleased,DisplayName) values(NULL,'Plant',1,'7','main plant',0,0,0,'Plant A');select "
+        "distinct last_insert_rowid() as rowid from T_M_EntityModel;\n",
+        "typeof(Type)");
+}
 
-    EXPECT_EQ(rows("select Name, Version, Type, typeof(Type), Description, isVersionLocked, "
-                   "isDeleted, isReleased, DisplayName from T_M_EntityModel"),
-              (Rows{{"Plant", "1", "7", "text", "main plant", "0", "0", "0", "Plant A"}}));
+TEST_F(EntityModelsServerTest, FirstVersionGetsNumberOneAndTheNewIdInTheMessage) {
+    expectFirstVersionReadsBack(
+        "insert into T_M_EntityModel(ID,Name,Version,Type,Description,isVersionLocked,isDeleted,"
+        "isReleased,DisplayName) values(NULL,'Plant',1,'7','main plant',0,0,0,'Plant A') RETURNING ID;\n",
+        "pg_typeof(Type)");
+}
 
-    MEntityModel byId;
-    EXPECT_EQ(catalogue->getEntityModelByID(model.ID, byId).code, 0);
-    EXPECT_EQ(byId.Type, 7);
-    EXPECT_EQ(byId.Description, "main plant");
-    EXPECT_EQ(byId.DisplayName, "Plant A");
-    MEntityModel byVersion;
-    catalogue->getEntityModelByVersion(1, "Plant", byVersion);
-    EXPECT_EQ(byVersion.ID, model.ID);
+// On the server several sessions write one catalogue, and one row per model
+// name and version is kept by a unique index: a second row of a version is
+// refused, and so is the call that would add it.
+TEST_F(EntityModelsServerTest, ASecondRowOfOneVersionIsRefused) {
+    addModelVersion("Plant");
+    session->addSqlStr("insert into T_M_EntityModel(Name, Version) values('Plant', 1);");
+    const ResultMsg direct = quietly([&] { return session->commit(); });
+    EXPECT_EQ(direct.code, 19);
+    EXPECT_NE(direct.message.find("t_m_entitymodel_nameversion"), std::string::npos) << direct.message;
+
+    // Another session has added version 1 of Pump in a transaction not yet
+    // committed, which holds the catalogue's writer lock: this call reads
+    // the highest number without that row and waits for the lock at its
+    // insert. The other commits once the server shows this call waiting.
+    VarnelSpace::VNLSession* second = nullptr;
+    ASSERT_EQ(service.createSession(service.catalogPath(), second).code, 0);
+    std::unique_ptr<VarnelSpace::VNLSession> other(second);
+    ASSERT_EQ(other->connection()->beginTransaction(), 0);
+    ASSERT_EQ(other->connection()
+                  ->executeSql("insert into T_M_EntityModel(Name, Version, Description) values('Pump', 1, 'theirs');")
+                  .code,
+              0);
+    std::atomic<bool> returned{false};
+    std::thread committer([&] {
+        const std::string waiting =
+            "select count(*) from pg_locks where locktype = 'advisory' and not granted and classid = 5624 "
+            "and objid = hashtext(current_schema())::oid";
+        while (!returned && vnl::test::queryOnServer(kFile, waiting) != Rows{{"1"}}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(other->connection()->commitTransaction(), 0);
+    });
+    MEntityModel mine;
+    mine.Name = "Pump";
+    mine.Description = "mine";
+    const ResultMsg refused = quietly([&] { return catalogue->addEntityModel(mine); });
+    returned = true;
+    committer.join();
+    EXPECT_EQ(refused.code, 19);
+    EXPECT_NE(refused.message.find("(name, version)=(Pump, 1) already exists"), std::string::npos) << refused.message;
+    EXPECT_EQ(mine.Version, 0);
+    EXPECT_EQ(mine.ID, 0);
+    EXPECT_EQ(session->state(), 2);
+    EXPECT_EQ(rows("select Version, Description from T_M_EntityModel where Name = 'Pump'"), (Rows{{"1", "theirs"}}));
 }
 
 TEST_F(EntityModelsTest, VersionNumberingAcrossLockUnlockAndRelease) {

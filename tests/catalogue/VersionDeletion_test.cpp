@@ -152,9 +152,7 @@ TEST_F(VersionDeletionTest, MissingPairOrIdChangesNothing) {
 }
 
 TEST_F(VersionDeletionTest, AFailedBatchIsReportedNotTheEmptyCommitAfterIt) {
-    vnl::test::execFile(kFile,
-                        "CREATE TRIGGER refuse BEFORE DELETE ON T_M_EntityTable "
-                        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    refuseRows("DELETE", "T_M_EntityTable", "refused");
     // Other: the table rows go in the last commit of the cascade.
     // Plant 2: they go with the next table's link removal, inside the cascade.
     struct Case {

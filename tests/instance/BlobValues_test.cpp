@@ -107,7 +107,8 @@ TEST_F(BlobValuesTest, MissingRowTableOrColumnFail) {
         delete[] read;
     }
     // Nothing was written to the row that exists.
-    EXPECT_EQ(vnl::test::queryFile("plant.db", "select typeof(data) from Blobby_1"), (vnl::test::Rows{{"null"}}));
+    EXPECT_EQ(vnl::test::queryFile("plant.db", "select count(*) from Blobby_1 where data is null"),
+              (vnl::test::Rows{{"1"}}));
 }
 
 TEST_F(BlobValuesTest, WithoutASessionTheOutputsAreUntouched) {
@@ -141,9 +142,10 @@ TEST(BlobValuesLog, EveryPathWritesItsLines) {
     VNLSession* session = nullptr;
     ASSERT_EQ(service.createSession("b.db", session).code, 0);
     std::unique_ptr<VNLSession> owned(session);
-    vnl::test::execFile("b.db",
-                        "create table B(ID INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB);"
-                        "insert into B(data) values(NULL);");
+    vnl::test::execFile("b.db", vnl::test::onTestServer() ? "create table B(ID bigint PRIMARY KEY, data bytea);"
+                                                            "insert into B(ID, data) values(1, NULL);"
+                                                          : "create table B(ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                            "data BLOB);insert into B(data) values(NULL);");
     InstanceDataManager manager(session, 0);
     InstanceDataManager detached(nullptr, 0);
     double values[] = {1.0};

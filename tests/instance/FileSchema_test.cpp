@@ -8,6 +8,7 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "support/SqliteProbe.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
 
@@ -52,6 +53,31 @@ TEST(FileSchema, GivesEveryTableInTheOrderMadeWithItsColumnsAsDeclared) {
               (std::vector<std::string>{"Pump 0 ID [INTEGER] key", "Pump 1 Name [varchar(64)]", "Pump 2 Untyped []",
                                         "Pump 3 Head [real(256,3)]", "sqlite_sequence 0 name []",
                                         "sqlite_sequence 1 seq []", u8"泵 0 ID [INTEGER] key", u8"泵 1 Curve [BLOB]"}));
+}
+
+// The server's form (run in the postgres.* run only): the spelled names and
+// declared types the library keeps in comments, the server's own where a
+// table has none; views and sequences are no tables, and a dropped column
+// leaves no gap in the positions.
+TEST(FileSchemaOnServer, GivesEveryTableInTheOrderMadeWithItsSpelledNamesAndDeclaredTypes) {
+    if (!vnl::test::onTestServer()) GTEST_SKIP() << "the server's schema read";
+    std::list<IFileTable> tables;
+    ASSERT_EQ(readSchema("plain.db", tables).code, 0);  // makes the schema
+    ASSERT_TRUE(tables.empty());
+    vnl::test::execFile("plain.db",
+                        "CREATE TABLE pump (id bigint NOT NULL PRIMARY KEY, gone text, name text, untyped text);"
+                        "COMMENT ON TABLE pump IS 'Pump'; COMMENT ON COLUMN pump.id IS 'INTEGER|ID';"
+                        "COMMENT ON COLUMN pump.name IS 'varchar(64)|Name'; COMMENT ON COLUMN pump.untyped IS "
+                        "'|Untyped'; ALTER TABLE pump DROP COLUMN gone;"
+                        u8"CREATE TABLE \"泵\" (id bigint PRIMARY KEY, curve bytea);"
+                        "ALTER TABLE pump ADD COLUMN head double precision;"
+                        "COMMENT ON COLUMN pump.head IS 'real(256,3)|Head';"
+                        "CREATE VIEW names AS SELECT name FROM pump; CREATE SEQUENCE numbers;");
+    const ResultMsg read = readSchema("plain.db", tables);
+    ASSERT_EQ(read.code, 0) << read.message;
+    EXPECT_EQ(described(tables), (std::vector<std::string>{"Pump 0 ID [INTEGER] key", "Pump 1 Name [varchar(64)]",
+                                                           "Pump 2 Untyped []", "Pump 3 Head [real(256,3)]",
+                                                           u8"泵 0 id [bigint] key", u8"泵 1 curve [bytea]"}));
 }
 
 TEST(FileSchema, WithoutASessionNothingIsRead) {

@@ -2,6 +2,7 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/UpgradeFixture.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
 using vnl::test::quietly;
@@ -71,37 +72,55 @@ TEST_F(InstanceCheckTest, PartsAnEarlierVersionRetiredAreKeptWithoutComplaint) {
     ASSERT_EQ(quietly([&] { return upgrader.upgradeVersion(2); }).code, 0);
     EXPECT_EQ(checked(upgrader), std::vector<std::string>{});
 
-    // What another model had is still foreign to this file.
-    vnl::test::execFile("plant.db", "create table Other_1(ID integer primary key, y integer(3));");
+    // What another model had is still foreign to this file. (On the server
+    // the spelled name is kept in the table's comment.)
+    vnl::test::execFile("plant.db", vnl::test::onTestServer()
+                                        ? "create table Other_1(ID bigint primary key, y bigint);"
+                                          "comment on table Other_1 is 'Other_1';"
+                                        : "create table Other_1(ID integer primary key, y integer(3));");
     EXPECT_EQ(checked(upgrader), std::vector<std::string>{"4 Other_1. /"});
 }
 
 TEST_F(InstanceCheckTest, DifferencesAreListedByKind) {
+    // The server's form of a change, where it differs, keeps the declared
+    // type and the spelled name in the comments, as the library does there.
     struct Case {
         std::string what;
         std::string change;
+        std::string serverChange;  // empty: the same
         std::vector<std::string> differences;
     };
     const std::vector<Case> cases = {
-        {"a table missing", "drop table Old_1;", {"1 Old_1. /"}},
-        {"a leftover table", "create table Valve_2(ID integer primary key, size real);", {"4 Valve_2. /"}},
-        {"a leftover column", "alter table Pump_1 add column speed integer(3);", {"5 Pump_1.speed /integer(3)"}},
+        {"a table missing", "drop table Old_1;", "", {"1 Old_1. /"}},
+        {"a leftover table",
+         "create table Valve_2(ID integer primary key, size real);",
+         "create table Valve_2(ID bigint primary key, size double precision);"
+         "comment on table Valve_2 is 'Valve_2';",
+         {"4 Valve_2. /"}},
+        {"a leftover column",
+         "alter table Pump_1 add column speed integer(3);",
+         "alter table Pump_1 add column speed bigint; comment on column Pump_1.speed is 'integer(3)|speed';",
+         {"5 Pump_1.speed /integer(3)"}},
         {"a renamed column",
          "alter table Pump_1 rename column label to title;",
+         "alter table Pump_1 rename column label to title; comment on column Pump_1.title is 'varchar(256)|title';",
          {"2 Pump_1.label varchar(256)/", "5 Pump_1.title /varchar(256)"}},
         {"another declared type",
          "drop table Old_1; create table Old_1(ID INTEGER PRIMARY KEY AUTOINCREMENT, x text);",
+         "comment on column Old_1.x is 'TEXT|x';",
          {"3 Old_1.x integer(3)/TEXT"}},
-        {"SQLite's own tables", "create index i on Pump_1(flow); analyze;", {}},
+        {"the engine's own tables", "create index i on Pump_1(flow); analyze;", "", {}},
         {"a second information row",
          "insert into T_I_EntityModelInstanceInfo(name, version) select name, version from "
          "T_I_EntityModelInstanceInfo;",
+         "",
          {"6 T_I_EntityModelInstanceInfo. 1/2"}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(checked(*copyOfFile("case" + std::to_string(++n) + ".db", 0, c.change)), c.differences);
+        const std::string change = vnl::test::onTestServer() && !c.serverChange.empty() ? c.serverChange : c.change;
+        EXPECT_EQ(checked(*copyOfFile("case" + std::to_string(++n) + ".db", 0, change)), c.differences);
     }
 }
 

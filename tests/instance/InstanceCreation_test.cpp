@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
 
 using namespace VarnelSpace;
 using vnl::test::columnNames;
+using vnl::test::onTestServer;
 using vnl::test::queryFile;
 using vnl::test::Rows;
 using vnl::test::StdoutCapture;
@@ -16,6 +19,11 @@ constexpr const char* kInfoStatement =
     "name varchar(256),  version integer(3),  checkCode varchar(256),  type varchar(256),  "
     "description varchar(256),  isEncrypted  integer(3),  location  varchar(256),  MProjectGUID  "
     "varchar(256),  M_VNSVersion  varchar(256));";
+// Its table on the server (the batch goes on with the numbering and the comments).
+constexpr const char* kServerInfoTable =
+    "CREATE TABLE T_I_EntityModelInstanceInfo( ID bigint NOT NULL PRIMARY KEY, name text,  version bigint,  "
+    "checkCode text,  type text,  description text,  isEncrypted  bigint,  location  text,  MProjectGUID  text,  "
+    "M_VNSVersion  text);";
 
 class InstanceCreationTest : public vnl::test::InstanceFixture {
 protected:
@@ -89,20 +97,25 @@ TEST_F(InstanceCreationTest, BuildsEveryTableAndTheInformationRow) {
     ASSERT_EQ(result.code, 0) << result.message;
     EXPECT_EQ(result.message, "1;");  // the information row's id
     ASSERT_NE(made, nullptr);
-    EXPECT_NE(printed.find(std::string(kInfoStatement) + "\n"), std::string::npos) << printed;
+    const std::string info = onTestServer() ? kServerInfoTable : std::string(kInfoStatement) + "\n";
+    EXPECT_NE(printed.find(info), std::string::npos) << printed;
+    EXPECT_EQ(columnNames("plant.db", "T_I_EntityModelInstanceInfo"),
+              (std::vector<std::string>{"ID", "name", "version", "checkCode", "type", "description", "isEncrypted",
+                                        "location", "MProjectGUID", "M_VNSVersion"}));
 
     std::vector<std::string> expected = catalogueOrder(pump);
     ASSERT_EQ(expected.size(), 6u);
     expected.insert(expected.begin(), "ID");
     EXPECT_EQ(columnNames("plant.db", "Pump_1"), expected);
-    EXPECT_EQ(queryFile("plant.db", "select name, type from pragma_table_info('Pump_1') order by name"),
-              (Rows{{"ID", "INTEGER"},
-                    {"cnt", "integer(3)"},
-                    {"curveA", "BLOB"},
-                    {"curveB", "BLOB"},
-                    {"data", "BLOB"},
-                    {"flow", "real(256,3)"},
-                    {"label", "varchar(256)"}}));
+    Rows declared = vnl::test::declaredColumns("plant.db", "Pump_1");
+    std::sort(declared.begin(), declared.end());
+    EXPECT_EQ(declared, (Rows{{"ID", "INTEGER", "1"},
+                              {"cnt", "integer(3)", "0"},
+                              {"curveA", "BLOB", "0"},
+                              {"curveB", "BLOB", "0"},
+                              {"data", "BLOB", "0"},
+                              {"flow", "real(256,3)", "0"},
+                              {"label", "varchar(256)", "0"}}));
     EXPECT_EQ(columnNames("plant.db", "Valve_1"), (std::vector<std::string>{"ID", "isOpen"}));
 
     // The check code handed in is never written.
@@ -172,12 +185,7 @@ TEST_F(InstanceCreationTest, EarlyEndsLeaveTheFileAsFarAsItGot) {
         } else {
             EXPECT_EQ(result.message, c.message);
         }
-        Rows tables = queryFile(c.name + ".db",
-                                "select name from sqlite_master where type = 'table' and name <> "
-                                "'sqlite_sequence' order by rowid");
-        std::vector<std::string> names;
-        for (const auto& row : tables) names.push_back(row[0]);
-        EXPECT_EQ(names, c.tables);
+        EXPECT_EQ(vnl::test::tableNames(c.name + ".db"), c.tables);
         EXPECT_TRUE(queryFile(c.name + ".db", "select * from T_I_EntityModelInstanceInfo").empty());
     }
 }
@@ -191,11 +199,17 @@ TEST_F(InstanceCreationTest, AFileThatCannotBeOpenedEndsAtOnce) {
 }
 
 TEST_F(InstanceCreationTest, ReadsAnOlderSevenColumnInformationTable) {
+    VNLSession* old = openSession("old.db");
     vnl::test::execFile("old.db",
-                        "CREATE TABLE T_I_EntityModelInstanceInfo(ID INTEGER PRIMARY KEY, name, version, "
-                        "checkCode, type, description, isEncrypted, location);"
-                        "INSERT INTO T_I_EntityModelInstanceInfo VALUES(1, 'Old', 4, 'c', 'ty', 'de', 0, 'old.db');");
-    InstanceDataManager reader(openSession("old.db"), 0);
+                        std::string(onTestServer() ? "CREATE TABLE T_I_EntityModelInstanceInfo(ID bigint PRIMARY KEY, "
+                                                     "name text, version bigint, checkCode text, type text, "
+                                                     "description text, isEncrypted bigint, location text);"
+                                                   : "CREATE TABLE T_I_EntityModelInstanceInfo(ID INTEGER PRIMARY "
+                                                     "KEY, name, version, checkCode, type, description, "
+                                                     "isEncrypted, location);") +
+                            "INSERT INTO T_I_EntityModelInstanceInfo VALUES(1, 'Old', 4, 'c', 'ty', 'de', 0, "
+                            "'old.db');");
+    InstanceDataManager reader(old, 0);
     IEntityModel info;
     info.MProjectGUID = "kept guid";
     info.M_VNSVersion = "kept version";
@@ -212,10 +226,11 @@ TEST_F(InstanceCreationTest, ReadsAnOlderSevenColumnInformationTable) {
 }
 
 TEST_F(InstanceCreationTest, EmptyOrMissingInformationTableLeavesTheRecord) {
-    vnl::test::execFile("empty.db", std::string(kInfoStatement));
+    VNLSession* empty = openSession("empty.db");
+    vnl::test::execFile("empty.db", onTestServer() ? kServerInfoTable : kInfoStatement);
     IEntityModel info;
     info.Name = "unchanged";
-    InstanceDataManager emptyReader(openSession("empty.db"), 0);
+    InstanceDataManager emptyReader(empty, 0);
     ResultMsg result = emptyReader.getEntityModelInstanceInfo(info);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(info.Name, "unchanged");
@@ -223,7 +238,9 @@ TEST_F(InstanceCreationTest, EmptyOrMissingInformationTableLeavesTheRecord) {
     InstanceDataManager missingReader(openSession("none.db"), 0);
     result = missingReader.getEntityModelInstanceInfo(info);
     EXPECT_NE(result.code, 0);
-    EXPECT_NE(result.message.find("T_I_EntityModelInstanceInfo"), std::string::npos) << result.message;
+    // The server names the table as it folds it.
+    EXPECT_NE(StringHelper::strToLower(result.message).find("t_i_entitymodelinstanceinfo"), std::string::npos)
+        << result.message;
     EXPECT_EQ(info.Name, "unchanged");
 }
 

@@ -14,8 +14,32 @@
 #include "support/CatalogueBuilder.h"
 #include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
+#include "support/TestEngine.h"
 
 namespace vnl::test {
+
+// Why a test of the server's own statement texts skips on files.
+constexpr const char* kServerTextsOnly = "asserts the server's statement texts: runs with VNL_TEST_ENGINE=postgres";
+
+// The columns of table in the store at path, in table order: name, declared
+// type, 1 for the key (PRAGMA table_info's, or the server's schema read).
+inline Rows declaredColumns(const std::string& path, const std::string& table) {
+    if (onTestServer()) {
+        return queryFile(path, "select c.name, c.type, c.pk from (" + serverTableColumnsQuery(table) + ") c");
+    }
+    return queryFile(path, "select name, type, pk from pragma_table_info('" + table + "')");
+}
+
+// The tables of the store at path in the order they were made, SQLite's own left out.
+inline std::vector<std::string> tableNames(const std::string& path) {
+    const std::string query = onTestServer()
+                                  ? "select s.t from (" + serverSchemaQuery() + ") s(t, position) where s.position = 0"
+                                  : "select name from sqlite_master where type = 'table' and name <> 'sqlite_sequence' "
+                                    "order by rowid";
+    std::vector<std::string> names;
+    for (const auto& row : queryFile(path, query)) names.push_back(row[0]);
+    return names;
+}
 
 class InstanceFixture : public ::testing::Test, protected CatalogueBuilder {
 protected:

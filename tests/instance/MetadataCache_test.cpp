@@ -147,10 +147,15 @@ TEST_F(MetadataCacheTest, ColumnListsAreAppendedToNeverCleared) {
 
 TEST_F(MetadataCacheTest, FilesThatDoNotDescribeAModel) {
     // An information table without a row: the record keeps its defaults and nothing is found.
-    vnl::test::execFile("blank.db",
-                        "CREATE TABLE T_I_EntityModelInstanceInfo(ID INTEGER PRIMARY KEY, name, version, "
-                        "checkCode, type, description, isEncrypted, location, MProjectGUID, M_VNSVersion);");
-    InstanceDataManager blank(openSession("blank.db"), 0);
+    VNLSession* blankSession = openSession("blank.db");
+    vnl::test::execFile("blank.db", vnl::test::onTestServer()
+                                        ? "CREATE TABLE T_I_EntityModelInstanceInfo(ID bigint PRIMARY KEY, name text, "
+                                          "version bigint, checkCode text, type text, description text, "
+                                          "isEncrypted bigint, location text, MProjectGUID text, M_VNSVersion text);"
+                                        : "CREATE TABLE T_I_EntityModelInstanceInfo(ID INTEGER PRIMARY KEY, name, "
+                                          "version, checkCode, type, description, isEncrypted, location, "
+                                          "MProjectGUID, M_VNSVersion);");
+    InstanceDataManager blank(blankSession, 0);
     ResultMsg loaded = blank.initialMetaDataCache();
     EXPECT_EQ(loaded.code, 0) << loaded.message;
     EXPECT_EQ(blank.instanceInfo.Name, "new entity model");
@@ -277,9 +282,8 @@ TEST_F(MetadataCacheTest, NamesOutsideAsciiRoundTripThroughTheCache) {
     addColumn(tableId, "列三", "列三", 3, 2);
     ResultMsg upgraded = vnl::test::quietly([&] { return manager->upgradeVersion(2); });
     EXPECT_EQ(upgraded.code, 0) << StringHelper::GBKToUTF8(upgraded.message);
-    EXPECT_EQ(
-        vnl::test::queryFile("names.db", "select group_concat(name, ',') from pragma_table_info('" + tableInner + "')"),
-        (vnl::test::Rows{{u8"ID,列一,列二,列三"}}));
+    EXPECT_EQ(vnl::test::columnNames("names.db", tableInner),
+              (std::vector<std::string>{"ID", u8"列一", u8"列二", u8"列三"}));
     std::string third;
     manager->getMNormalColInnerNameByName(tableInner, "列三", third);
     EXPECT_EQ(third, u8"列三");

@@ -16,6 +16,21 @@ using vnl::test::StdoutCapture;
 
 namespace {
 
+// A query failing after its first row: SQLite hands out the row read before
+// the failure; the server answers the whole query at once, so none.
+struct LateFailure {
+    std::string message;
+    size_t rowsBefore;
+};
+LateFailure lateFailure() {
+    return vnl::test::onTestServer() ? LateFailure{"ERROR:  bigint out of range", 0}
+                                     : LateFailure{"integer overflow", 1};
+}
+
+}  // namespace
+
+namespace {
+
 class RowQueriesTest : public vnl::test::InstanceFixture {
 protected:
     void SetUp() override {
@@ -219,9 +234,11 @@ TEST_F(RowQueriesTest, AFailureAfterSomeRowsIsReported) {
     ResultMsg result = manager->getITableData(
         "T_X", {columnOfKind("case when ID = 2 then abs(-9223372036854775807 - 1) else ID end", 1)}, {}, rows, nullptr);
     EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.message, "integer overflow");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.front().columnValues[0], "1");
+    EXPECT_EQ(result.message, lateFailure().message);
+    ASSERT_EQ(rows.size(), lateFailure().rowsBefore);
+    if (!rows.empty()) {
+        EXPECT_EQ(rows.front().columnValues[0], "1");
+    }
 }
 
 TEST_F(RowQueriesTest, SelectionsBeyondEightyColumnsAreRefused) {
@@ -390,9 +407,11 @@ TEST_F(RowQueriesTest, TheRowReaderReportsAFailureAfterSomeRows) {
             onRow);
     });
     EXPECT_EQ(streamed.result.code, 1);
-    EXPECT_EQ(streamed.result.message, "integer overflow");
-    ASSERT_EQ(streamed.rows.size(), 1u);
-    EXPECT_EQ(streamed.rows.front().columnValues[0], "1");
+    EXPECT_EQ(streamed.result.message, lateFailure().message);
+    ASSERT_EQ(streamed.rows.size(), lateFailure().rowsBefore);
+    if (!streamed.rows.empty()) {
+        EXPECT_EQ(streamed.rows.front().columnValues[0], "1");
+    }
 }
 
 TEST_F(RowQueriesTest, TheRowReaderRefusesBlobColumnsAndWhatGetITableDataRefuses) {

@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "VarnelSpace/VarnelSpace.h"
+#include "instance/InstanceFixture.h"
 #include "support/InstanceRecords.h"
 #include "support/LogFiles.h"
 #include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
+using vnl::test::columnOfKind;
 using vnl::test::makeRow;
+using vnl::test::onTestServer;
 using vnl::test::queryFile;
 using vnl::test::Rows;
 
@@ -31,6 +36,15 @@ protected:
     void SetUp() override {
         ASSERT_EQ(service.createSession("rows.db", session).code, 0);
         manager = new InstanceDataManager(session, 0);
+        if (onTestServer()) {
+            // The server's form of the table, from the library's own builder.
+            MTable table;
+            table.innerName = "T_X";
+            const std::list<MNormalColumn> columns = {columnOfKind("Name", 2), columnOfKind("Version", 1),
+                                                      columnOfKind("Ratio", 3), columnOfKind("Raw", 6)};
+            ASSERT_EQ(vnl::test::quietly([&] { return manager->addMTableInstance(table, columns); }).code, 0);
+            return;
+        }
         session->addSqlStr(
             "CREATE TABLE T_X(ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, Name varchar(256), "
             "Version integer(3), Ratio real(256,3), Raw blob);");
@@ -77,7 +91,8 @@ TEST_F(RowWritesTest, TextIsStoredAsUtf8AndComesBackUnconverted) {
     ITableData row = makeRow("T_X", {{"Name", 2, "\xca\xfd\xbe\xdd\xc4\xa3\xd0\xcd 'q'"}});
     manager->addITableData(row, 0);
     ASSERT_EQ(commitQuietly().code, 0);
-    EXPECT_EQ(queryFile("rows.db", "select Name, hex(Name) from T_X"),
+    const std::string hex = onTestServer() ? "upper(encode(convert_to(Name, 'UTF8'), 'hex'))" : "hex(Name)";
+    EXPECT_EQ(queryFile("rows.db", "select Name, " + hex + " from T_X"),
               (Rows{{"\xe6\x95\xb0\xe6\x8d\xae\xe6\xa8\xa1\xe5\x9e\x8b 'q'", "E695B0E68DAEE6A8A1E59E8B20277127"}}));
 }
 
@@ -199,15 +214,16 @@ TEST_F(RowWritesTest, BadStatementRollsBackTheWholeBatch) {
     struct Case {
         std::function<void()> queueBad;
         const char* error;
+        const char* serverError;  // the first line of the server's message
     };
     const Case cases[] = {
         {[&] {
              manager->addITableData(makeRow("T_X", {{"Nope", 1, "2"}}), 0);
          },
-         "table T_X has no column named Nope"},
+         "table T_X has no column named Nope", "ERROR:  column \"nope\" of relation \"t_x\" does not exist"},
         // A condition list whose last connector is left in place.
         {[&] { manager->deleteITableDataByCondition("T_X", {condition("ID", "=", "1", " and ")}); },
-         "near \";\": syntax error"},
+         "near \";\": syntax error", "ERROR:  syntax error at or near \";\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -217,7 +233,15 @@ TEST_F(RowWritesTest, BadStatementRollsBackTheWholeBatch) {
         const std::string batch(session->pendingSql());
         ResultMsg result = commitQuietly();
         EXPECT_EQ(result.code, 1);
-        EXPECT_EQ(result.message, c.error + std::string(" SQL:") + batch);
+        if (onTestServer()) {
+            // The server's message goes on with the statement's line and a caret.
+            EXPECT_EQ(result.message.substr(0, result.message.find('\n')), c.serverError);
+            const std::string named = " SQL:" + batch;
+            EXPECT_EQ(result.message.substr(result.message.size() - std::min(named.size(), result.message.size())),
+                      named);
+        } else {
+            EXPECT_EQ(result.message, c.error + std::string(" SQL:") + batch);
+        }
         EXPECT_TRUE(queryFile("rows.db", "select * from T_X").empty());
     }
 }
@@ -226,7 +250,10 @@ TEST_F(RowWritesTest, ColumnCountOutsideTheRecord) {
     ITableData none = makeRow("T_X", {});
     EXPECT_EQ(manager->addITableData(none, 0).code, 0);
     EXPECT_EQ(session->pendingSql(), "insert into T_X() values();");
-    const ResultMsg empty{1, "near \")\": syntax error SQL:insert into T_X() values();"};
+    const ResultMsg empty{1, onTestServer()
+                                 ? "ERROR:  syntax error at or near \")\"\nLINE 1: insert into T_X() values();\n"
+                                   "                        ^ SQL:insert into T_X() values();"
+                                 : "near \")\": syntax error SQL:insert into T_X() values();"};
     ResultMsg committed = commitQuietly();
     EXPECT_EQ(committed.code, empty.code);
     EXPECT_EQ(committed.message, empty.message);
@@ -259,6 +286,89 @@ TEST_F(RowWritesTest, InsertWritesDebugLinesToTheDiagnosticLog) {
     }
     EXPECT_EQ(insertEntries, (std::vector<std::string>{"[DEBUG] RUN: InstanceDataManager::addITableData()",
                                                        "[DEBUG] RUN_END: InstanceDataManager::addITableData()"}));
+}
+
+namespace {
+
+// The server's texts and typing where they differ from SQLite's; the tests
+// above that compare SQLite's own texts or storage classes stay on files.
+class RowWritesServerTest : public RowWritesTest {
+protected:
+    void SetUp() override {
+        if (!onTestServer()) GTEST_SKIP() << vnl::test::kServerTextsOnly;
+        RowWritesTest::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(RowWritesServerTest, TheRowIdQueryIsTheInsertsReturningClause) {
+    ITableData row = makeRow("T_X", {{"Version", 1, "3"}});
+    struct Case {
+        int rowIdMode;
+        std::string statement;
+    };
+    const std::vector<Case> cases = {
+        {2, "insert into T_X(Version) values(3);"},
+        {0, "insert into T_X(Version) values(3);"},
+        {1, "insert into T_X(Version) values(3) RETURNING ID;"},
+    };
+    std::string batch;
+    for (const Case& c : cases) {
+        manager->addITableData(row, c.rowIdMode);
+        batch += c.statement;
+        EXPECT_EQ(session->pendingSql(), batch) << "mode " << c.rowIdMode;
+    }
+    ResultMsg result = commitQuietly();
+    EXPECT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, "3;");
+}
+
+TEST_F(RowWritesServerTest, NumbersAreStoredAsNumbersAndOtherTextsAreRefused) {
+    // Each value goes into an integer or a real column by an insert, then by
+    // an update of that row; both store the same or the server refuses both.
+    struct Case {
+        const char* column;
+        int kind;
+        std::string value;
+        const char* stored;  // null: refused
+    };
+    const std::vector<Case> cases = {
+        {"Version", 1, "", "NULL"},
+        {"Version", 1, "  42  ", "42"},
+        {"Version", 1, "\t-7\r\n", "-7"},
+        {"Version", 1, "+7", "7"},
+        {"Version", 1, "nUlL", "NULL"},
+        {"Ratio", 3, "-2.5e-3", "-0.0025"},
+        {"Ratio", 3, "1E3", "1000"},
+        {"Ratio", 3, ".5", "0.5"},
+        {"Version", 1, "abc", nullptr},
+        {"Version", 1, "\t5 x", nullptr},
+        {"Version", 1, "1);drop table T_X;--", nullptr},
+        {"Ratio", 3, "(select 1)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " [" + c.value + "]");
+        manager->deleteITableDataAll("T_X");
+        manager->addITableData(makeRow("T_X", {{c.column, c.kind, c.value}}), 0);
+        ResultMsg inserted = commitQuietly();
+        const std::string read = std::string("select ") + c.column + " from T_X";
+        if (c.stored == nullptr) {
+            EXPECT_EQ(inserted.code, 1);
+        } else {
+            ASSERT_EQ(inserted.code, 0) << inserted.message;
+            EXPECT_EQ(queryFile("rows.db", read), (Rows{{c.stored}}));
+        }
+        manager->deleteITableDataAll("T_X");
+        manager->addITableData(makeRow("T_X", {{"Name", 2, "before"}}), 0);
+        ASSERT_EQ(commitQuietly().code, 0);
+        manager->updateITableData(makeRow("T_X", {{c.column, c.kind, c.value}}), {});
+        ResultMsg updated = commitQuietly();
+        EXPECT_EQ(updated.code, inserted.code) << updated.message;
+        EXPECT_EQ(queryFile("rows.db", read), (Rows{{c.stored == nullptr ? "NULL" : c.stored}}));
+    }
+    EXPECT_EQ(vnl::test::columnNames("rows.db", "T_X"),
+              (std::vector<std::string>{"ID", "Name", "Version", "Ratio", "Raw"}));
 }
 
 TEST(RowWritesNullSessionTest, NothingIsQueued) {

@@ -6,6 +6,7 @@
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/InstanceFixture.h"
 #include "support/InstanceRecords.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
 using vnl::test::columnNames;
@@ -29,9 +30,7 @@ protected:
         ASSERT_EQ(quietly([&] { return manager->addMTableInstance(table, columns); }).code, 0);
     }
 
-    Rows schemaOf(const std::string& table) {
-        return queryFile("inst.db", "select name, type, pk from pragma_table_info('" + table + "')");
-    }
+    Rows schemaOf(const std::string& table) { return vnl::test::declaredColumns("inst.db", table); }
 };
 
 }  // namespace
@@ -122,8 +121,11 @@ TEST_F(SchemaChangesTest, DeletingAColumnKeepsIdsNumberingTypesAndRows) {
     EXPECT_EQ(schemaOf("T_X"),
               (Rows{{"ID", "INTEGER", "1"}, {"a", "integer(3)", "0"}, {"c", "real(256,3)", "0"}, {"d", "BLOB", "0"}}));
     EXPECT_EQ(queryFile("inst.db", "select ID, a, c from T_X"), (Rows{{"2", "2", "2.5"}}));
-    EXPECT_TRUE(queryFile("inst.db", "select name from sqlite_master where name = 'temptemptemp'").empty());
-    EXPECT_EQ(queryFile("inst.db", "select seq from sqlite_sequence where name = 'T_X'"), (Rows{{"3"}}));
+    if (!vnl::test::onTestServer()) {
+        // SQLite copies the table through a work table and keeps its counter.
+        EXPECT_TRUE(queryFile("inst.db", "select name from sqlite_master where name = 'temptemptemp'").empty());
+        EXPECT_EQ(queryFile("inst.db", "select seq from sqlite_sequence where name = 'T_X'"), (Rows{{"3"}}));
+    }
 
     // The next row continues after the highest id ever used, not after the highest left.
     execFile("inst.db", "insert into T_X(a) values(4);");
@@ -146,6 +148,8 @@ TEST_F(SchemaChangesTest, AFailedColumnDeletionChangesNothing) {
         {"missing table", "", "b"},
     };
     for (const Case& c : cases) {
+        // The server drops a column in place: no work table can be in its way.
+        if (!c.prepare.empty() && vnl::test::onTestServer()) continue;
         SCOPED_TRACE(c.what);
         if (!c.prepare.empty()) execFile("inst.db", c.prepare);
         std::string table = c.what == "missing table" ? "T_None" : "T_X";
@@ -177,6 +181,21 @@ TEST_F(SchemaChangesTest, LengthChangeTouchesNothingAndTheCacheStaysAsLoaded) {
     EXPECT_TRUE(manager->metaDataCache.columnList.empty());
 }
 
+TEST_F(SchemaChangesTest, ATableMadeUnderARenamedTablesOldNameNumbersItsOwnRows) {
+    execFile("inst.db", "insert into T_X(a) values(1);insert into T_X(a) values(2);");
+    ASSERT_EQ(quietly([&] { return manager->renameTableInstance("T_X", "T_Y"); }).code, 0);
+    MTable again;
+    again.innerName = "T_X";
+    ResultMsg made = quietly([&] { return manager->addMTableInstance(again, {columnOfKind("a", 1)}); });
+    ASSERT_EQ(made.code, 0) << made.message;
+    manager->addITableData(vnl::test::makeRow("T_X", {{"a", 1, "7"}}), 0);
+    manager->addITableData(vnl::test::makeRow("T_Y", {{"a", 1, "8"}}), 0);
+    ResultMsg written = commitQuietly(session);
+    ASSERT_EQ(written.code, 0) << written.message;
+    EXPECT_EQ(queryFile("inst.db", "select ID, a from T_X"), (Rows{{"1", "7"}}));
+    EXPECT_EQ(queryFile("inst.db", "select ID, a from T_Y order by ID"), (Rows{{"1", "1"}, {"2", "2"}, {"3", "8"}}));
+}
+
 TEST_F(SchemaChangesTest, WithoutASessionNothingIsDereferenced) {
     InstanceDataManager detached(nullptr, 0);
     std::list<MNormalColumn> columns;
@@ -195,4 +214,75 @@ TEST_F(SchemaChangesTest, WithoutASessionNothingIsDereferenced) {
         EXPECT_EQ(result.message, "_pSession = NULL !");
     }
     EXPECT_TRUE(columns.empty());
+}
+
+namespace {
+
+// The server's forms of the schema changes: its column types with the
+// declared type kept as a comment in the same batch.
+class SchemaChangesServerTest : public SchemaChangesTest {
+protected:
+    void SetUp() override {
+        if (!vnl::test::onTestServer()) GTEST_SKIP() << vnl::test::kServerTextsOnly;
+        SchemaChangesTest::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(SchemaChangesServerTest, StatementsAndTheirEffects) {
+    MNormalColumn text = columnOfKind("e", 2);
+    text.MaxLength = 40;
+    struct Case {
+        std::string what;
+        std::function<ResultMsg()> change;
+        std::string statement;
+    };
+    const std::vector<Case> cases = {
+        {"add text", [&] { return manager->addNormalColumnInstance("T_X", text); },
+         "alter table T_X add column e text;COMMENT ON COLUMN T_X.e IS 'varchar(40)|e';"},
+        {"add kind 4", [&] { return manager->addNormalColumnInstance("T_X", columnOfKind("f", 4)); },
+         "alter table T_X add column f bytea;COMMENT ON COLUMN T_X.f IS 'BLOB|f';"},
+        {"add kind 5", [&] { return manager->addNormalColumnInstance("T_X", columnOfKind("g", 5)); },
+         "alter table T_X add column g bytea;COMMENT ON COLUMN T_X.g IS 'BLOB|g';"},
+        // The new spellings are kept in notes, the column's with its declared type.
+        {"rename column", [&] { return manager->renameNormalColumnInstance("T_X", "a", "Alpha"); },
+         "alter table T_X rename column a to Alpha;COMMENT ON COLUMN T_X.Alpha IS 'integer(3)|Alpha';"},
+        {"rename table", [&] { return manager->renameTableInstance("T_X", "T_Y"); },
+         "alter table T_X rename to T_Y;DO $vnl$BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = "
+         "to_regclass('T_Y') AND tgname = 'vnl_id') THEN ALTER SEQUENCE \"T_X_vnl_id\" RENAME TO \"T_Y_vnl_id\"; "
+         "DROP TRIGGER vnl_id ON T_Y; CREATE TRIGGER vnl_id BEFORE INSERT ON T_Y FOR EACH ROW EXECUTE FUNCTION "
+         "vnl_next_id('T_Y_vnl_id'); END IF; END$vnl$;COMMENT ON TABLE T_Y IS 'T_Y';"},
+        {"delete column", [&] { return manager->delNormalColumnInstance("T_Y", "c"); },
+         "alter table T_Y drop column c;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string printed;
+        ResultMsg result = quietly(c.change, &printed);
+        EXPECT_EQ(result.code, 0) << result.message;
+        EXPECT_EQ(printed, c.statement + "\n");
+    }
+    EXPECT_EQ(schemaOf("T_Y"), (Rows{{"ID", "INTEGER", "1"},
+                                     {"Alpha", "integer(3)", "0"},
+                                     {"b", "varchar(256)", "0"},
+                                     {"d", "BLOB", "0"},
+                                     {"e", "varchar(40)", "0"},
+                                     {"f", "BLOB", "0"},
+                                     {"g", "BLOB", "0"}}));
+
+    EXPECT_EQ(vnl::test::tableNames("inst.db"), (std::vector<std::string>{"T_Y"}));
+
+    std::string printed;
+    EXPECT_EQ(quietly([&] { return manager->delTableInstance("T_Y"); }, &printed).code, 0);
+    EXPECT_EQ(printed, "drop table T_Y;\n");
+    EXPECT_TRUE(vnl::test::tableNames("inst.db").empty());
+}
+
+TEST_F(SchemaChangesServerTest, ATableTheLibraryDidNotMakeIsRenamedWithNothingToMove) {
+    execFile("inst.db", "create table H(ID bigint primary key, a bigint);");
+    ResultMsg renamed = quietly([&] { return manager->renameTableInstance("H", "H2"); });
+    ASSERT_EQ(renamed.code, 0) << renamed.message;
+    execFile("inst.db", "insert into H2(ID, a) values(5, 1);");
+    EXPECT_EQ(queryFile("inst.db", "select ID, a from H2"), (Rows{{"5", "1"}}));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "instance/InstanceFixture.h"
+#include "support/TestEngine.h"
 
 namespace vnl::test {
 
@@ -28,7 +29,7 @@ protected:
         int old = addTable(v1, "Old", "Old_1", 1);
         addColumn(old, "X", "x", 1);
         ASSERT_NO_FATAL_FAILURE(useNewInstance("Plant", 1, "plant.db", 1));
-        execFile("plant.db", "insert into Pump_1(flow, label) values(7, 'kept');");
+        execFile("plant.db", kPumpRow);
         ASSERT_EQ(manager->instanceInfo.Version, 1);
         v2 = addModelVersion("Plant").ID;
         linkTable(pumpId, v2);
@@ -44,10 +45,17 @@ protected:
         return quietly([&] { return manager->planUpgrade(target, steps); }, printed);
     }
 
-    // A copy of the instance file at path, changed by sql, and a manager on it.
+    // A copy of the instance file at path, changed by sql, and a manager on
+    // it. On the server, which copies no schema, the same instance made afresh.
     std::unique_ptr<VarnelSpace::InstanceDataManager> copyOfFile(const std::string& path, int cacheMode,
                                                                  const std::string& sql = "") {
-        std::filesystem::copy_file("plant.db", path);
+        if (onTestServer()) {
+            EXPECT_NE(createInstance("Plant", 1, path), nullptr);
+            // A copy's information row names the file it was copied from.
+            execFile(path, std::string(kPumpRow) + "update T_I_EntityModelInstanceInfo set location = 'plant.db';");
+        } else {
+            std::filesystem::copy_file("plant.db", path);
+        }
         if (!sql.empty()) execFile(path, sql);
         return std::make_unique<VarnelSpace::InstanceDataManager>(openSession(path), cacheMode);
     }
@@ -59,6 +67,10 @@ protected:
 
     // Every table with its columns, to compare the file before and after.
     Rows schema() {
+        if (onTestServer()) {
+            return queryFile("plant.db",
+                             "select s.t, s.n, s.y from (" + serverSchemaQuery() + ") s(t, c, n, y) order by s.t, s.c");
+        }
         return queryFile("plant.db",
                          "select m.name, p.name, p.type from sqlite_master m, pragma_table_info(m.name) p "
                          "where m.type = 'table' order by m.name, p.cid");
@@ -120,6 +132,8 @@ protected:
             }
         }
     }
+
+    static constexpr const char* kPumpRow = "insert into Pump_1(flow, label) values(7, 'kept');";
 
     int pumpId = 0;
     int v2 = 0;

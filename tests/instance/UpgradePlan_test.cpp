@@ -7,6 +7,7 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/UpgradeFixture.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
 using vnl::test::execFile;
@@ -23,6 +24,12 @@ std::string bytesOf(const std::string& path) {
     return bytes.str();
 }
 
+// What the instance holds, for "touches nothing": the file's bytes, or on
+// the server every table with its columns and rows.
+vnl::test::Rows contentsOf(const std::string& path) {
+    return vnl::test::onTestServer() ? vnl::test::fileContents(path) : vnl::test::Rows{{bytesOf(path)}};
+}
+
 // "kind table.column sql" per step.
 std::vector<std::string> described(const std::list<IUpgradeStep>& steps) {
     std::vector<std::string> lines;
@@ -33,6 +40,63 @@ std::vector<std::string> described(const std::list<IUpgradeStep>& steps) {
 }
 
 }  // namespace
+
+// The server's statement texts of the plan and the upgrade, for every column
+// kind, a namesake table and added columns in catalogue order: run in the
+// postgres.* run only, and on files not even set up (SQLite's texts stay
+// those of the trace).
+class UpgradePlanOnServer : public vnl::test::UpgradeFixture {
+protected:
+    void SetUp() override {
+        if (!vnl::test::onTestServer()) GTEST_SKIP() << "the server's texts";
+        UpgradeFixture::SetUp();
+    }
+};
+
+TEST_F(UpgradePlanOnServer, StatementTextsOfEachKindOfStep) {
+    const int valve = addTable(v2, "Valve", "Valve_2", 2);
+    addColumn(valve, "Size", "size", 3, 2);
+    addColumn(valve, "Curve", "curve", 6, 2);
+    addColumn(valve, "Mark", "mark", 4, 2);
+    addColumn(valve, "Shape", "shape", 5, 2);
+    addColumn(pumpId, "Speed", "speed", 1, 2);
+    addColumn(pumpId, "Note", "note", 2, 2);
+    // A namesake of Pump added again in version 2 is a new table.
+    addColumn(addTable(v2, "Pump", "Pump_2", 2), "Flow", "flow", 1, 2);
+    std::list<IUpgradeStep> steps;
+    ResultMsg result = plan(2, steps);
+    ASSERT_EQ(result.code, 0) << result.message;
+    // The declared type and the spelled name go into the comments the schema
+    // reads find; kinds 4 and 5 have no declared type, as on SQLite.
+    EXPECT_EQ(described(steps),
+              (std::vector<std::string>{
+                  "1 Valve_2. CREATE TABLE Valve_2( ID bigint NOT NULL PRIMARY KEY, size double precision,  curve "
+                  "bytea,  mark text,  shape text);CREATE SEQUENCE \"Valve_2_vnl_id\";CREATE TRIGGER vnl_id BEFORE "
+                  "INSERT ON Valve_2 FOR EACH ROW EXECUTE FUNCTION vnl_next_id('Valve_2_vnl_id');COMMENT ON TABLE "
+                  "Valve_2 IS 'Valve_2';COMMENT ON COLUMN Valve_2.ID IS 'INTEGER|ID';COMMENT ON COLUMN Valve_2.size IS "
+                  "'real(256,3)|size';COMMENT ON COLUMN Valve_2.curve IS 'BLOB|curve';COMMENT ON COLUMN Valve_2.mark "
+                  "IS '|mark';COMMENT ON COLUMN Valve_2.shape IS '|shape';",
+                  "1 Pump_2. CREATE TABLE Pump_2( ID bigint NOT NULL PRIMARY KEY, flow bigint);CREATE SEQUENCE "
+                  "\"Pump_2_vnl_id\";CREATE TRIGGER vnl_id BEFORE INSERT ON Pump_2 FOR EACH ROW EXECUTE FUNCTION "
+                  "vnl_next_id('Pump_2_vnl_id');COMMENT ON TABLE Pump_2 IS 'Pump_2';COMMENT ON COLUMN Pump_2.ID IS "
+                  "'INTEGER|ID';COMMENT ON COLUMN Pump_2.flow IS 'integer(3)|flow';",
+                  "2 Pump_1.speed alter table Pump_1 add column speed bigint;COMMENT ON COLUMN Pump_1.speed IS "
+                  "'integer(3)|speed';",
+                  "2 Pump_1.note alter table Pump_1 add column note text;COMMENT ON COLUMN Pump_1.note IS "
+                  "'varchar(256)|note';",
+                  "5 T_I_EntityModelInstanceInfo. UPDATE  T_I_EntityModelInstanceInfo  SET version=2  where ID=1;",
+              }));
+
+    // The upgrade runs exactly the plan's statements.
+    std::string expected;
+    for (const IUpgradeStep& step : steps) expected += step.sql + "\n";
+    std::string printed;
+    result = upgrade(2, &printed);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(cachedTables(), (std::vector<std::string>{"Valve_2", "Pump_2", "Pump_1"}));
+    EXPECT_EQ(fileVersion(), "2");
+}
 
 TEST_F(UpgradePlanTest, ThePlanIsWhatTheUpgradeRunsAndTouchesNothing) {
     const int valve = addTable(v2, "Valve", "Valve_2", 2);
@@ -108,7 +172,12 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
          1, higher, ""},
         {"column of an unknown table", 2, [&] { manager->metaDataCache.columnList.front().T_M_EntityTableID = 9999; },
          reload, 1, "元数据出错，出现未找到的表名称！", ""},
-        {"a leftover that differs", 2, [] { execFile("plant.db", "create table Valve_2(ID integer primary key, x);"); },
+        {"a leftover that differs", 2,
+         [] {
+             execFile("plant.db", vnl::test::onTestServer() ? "create table Valve_2(ID bigint primary key, x text);"
+                                                              "comment on table Valve_2 is 'Valve_2';"
+                                                            : "create table Valve_2(ID integer primary key, x);");
+         },
          [] { execFile("plant.db", "drop table Valve_2;"); }, 1,
          "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动", ""},
         // The catalogue's tables moved aside (the file stays open, so it is
@@ -119,7 +188,7 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        const std::string before = bytesOf("plant.db");
+        const vnl::test::Rows before = contentsOf("plant.db");
         std::list<IUpgradeStep> steps;
         std::string printed;
         const ResultMsg planned = plan(c.target, steps, &printed);
@@ -134,13 +203,14 @@ TEST_F(UpgradePlanTest, FailuresAreTheUpgradesOwnAndComeWithoutSteps) {
         } else {
             EXPECT_EQ(planned.message, c.message);
         }
-        EXPECT_EQ(bytesOf("plant.db"), before);
+        EXPECT_EQ(contentsOf("plant.db"), before);
         c.restore();
     }
 
     // A cache that cannot be loaded: the file has no information table.
-    execFile("plain.db", "create table T(x);");
-    InstanceDataManager plain(openSession("plain.db"), 0);
+    VNLSession* plainSession = openSession("plain.db");  // made empty, then given a table
+    execFile("plain.db", "create table T(x text);");
+    InstanceDataManager plain(plainSession, 0);
     std::list<IUpgradeStep> steps;
     const ResultMsg planned = quietly([&] { return plain.planUpgrade(2, steps); });
     const ResultMsg upgraded = quietly([&] { return plain.upgradeVersion(2); });

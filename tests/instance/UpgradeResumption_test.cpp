@@ -4,6 +4,7 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "instance/UpgradeFixture.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
 using vnl::test::columnNames;
@@ -54,6 +55,15 @@ TEST_F(UpgradeResumptionTest, LeftoversThatMatchAreAdoptedAndOthersRefused) {
     std::vector<std::string> statements;  // Valve_2, speed, shape, version
     const Rows upgraded = reference(statements);
     ASSERT_EQ(statements.size(), 4u);
+    // A statement of the plan with one piece changed: on the server the
+    // declared type, the key and the spelled name are where its schema read
+    // finds them (the column comments and the key constraint).
+    const auto changed = [](std::string sql, const std::string& piece, const std::string& by) {
+        const std::size_t at = sql.find(piece);
+        EXPECT_NE(at, std::string::npos) << piece << " in " << sql;
+        return at == std::string::npos ? sql : sql.replace(at, piece.size(), by);
+    };
+    const bool server = vnl::test::onTestServer();
     struct Case {
         std::string what;
         std::string leftover;
@@ -65,19 +75,23 @@ TEST_F(UpgradeResumptionTest, LeftoversThatMatchAreAdoptedAndOthersRefused) {
         {"a new column", statements[1], {1, 4, 2, 5}, ""},
         {"every schema step", statements[0] + statements[1] + statements[2], {3, 4, 4, 5}, ""},
         {"the new table with another column type",
-         "CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real,  curve);",
+         server ? changed(statements[0], "'real(256,3)|size'", "'real|size'")
+                : "CREATE TABLE Valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real,  curve);",
          {},
          "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动"},
         {"the new table without its key",
-         "CREATE TABLE Valve_2( ID integer, size real(256,3),  curve);",
+         server ? changed(statements[0], "ID bigint NOT NULL PRIMARY KEY", "ID bigint")
+                : "CREATE TABLE Valve_2( ID integer, size real(256,3),  curve);",
          {},
          "实例文件中已有表 Valve_2，与升级要建的表不同，升级未做任何改动"},
         {"the new table under another letter case",
-         "CREATE TABLE valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real(256,3),  curve);",
+         server ? changed(statements[0], "IS 'Valve_2'", "IS 'valve_2'")
+                : "CREATE TABLE valve_2( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, size real(256,3),  curve);",
          {},
          "实例文件中已有表 valve_2，与升级要建的表不同，升级未做任何改动"},
         {"a new column with another type",
-         "alter table Pump_1 add column speed integer;",
+         server ? changed(statements[1], "'integer(3)|speed'", "'INTEGER|speed'")
+                : "alter table Pump_1 add column speed integer;",
          {},
          "实例文件的表 Pump_1 中已有列 speed（声明类型 INTEGER），与升级要加的列（integer(3)）不同，升级未做任何改动"},
     };
@@ -142,8 +156,9 @@ TEST_F(UpgradeResumptionTest, TheUndoDropsOnlyWhatThisCallMade) {
     const ResultMsg result = quietly([&] { return resumed->upgradeVersion(2); }, &printed);
     EXPECT_NE(result.code, 0);
     EXPECT_NE(printed.find("drop table Gate_2;"), std::string::npos) << printed;
-    EXPECT_EQ(queryFile("undo.db", "select name from sqlite_master where name like '%_2' order by name"),
-              (Rows{{"Valve_2"}}));
+    // Of the new tables only Valve_2 is there (a table is there when it has columns).
+    EXPECT_FALSE(columnNames("undo.db", "Valve_2").empty());
+    EXPECT_TRUE(columnNames("undo.db", "Gate_2").empty());
     EXPECT_EQ(columnNames("undo.db", "Pump_1"), (std::vector<std::string>{"ID", "flow", "label", "speed"}));
     EXPECT_EQ(queryFile("undo.db", "select version from T_I_EntityModelInstanceInfo"), (Rows{{"1"}}));
 }
@@ -186,8 +201,8 @@ TEST_F(UpgradeResumptionTest, EachStepIsReportedOnceItIsInTheFile) {
     auto onStep = [&](const IUpgradeStep& step, int index, int count) {
         bool inFile = false;
         if (step.kind == 1 || step.kind == 3) {
-            inFile =
-                queryFile("steps.db", "select 1 from sqlite_master where name = '" + step.tableName + "'").size() == 1;
+            // A table is there when it has columns (the probe reads either engine).
+            inFile = !columnNames("steps.db", step.tableName).empty();
         } else if (step.kind == 2 || step.kind == 4) {
             const std::vector<std::string> columns = columnNames("steps.db", step.tableName);
             inFile = std::find(columns.begin(), columns.end(), step.columnName) != columns.end();

@@ -125,15 +125,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpgradeRetiredPartsTest, ALeftoverNoEarlierVersionHadIsStillAdopted) {
     // The file at 2 keeps Old_1; version 3 adds Gate, and an interrupted
-    // upgrade already made Gate_3 exactly as the step would.
+    // upgrade already made Gate_3 and speed exactly as the steps would.
     const int v3 = fileAtTwoAndVersionThree();
     const int gate = addTable(v3, "Gate", "Gate_3", 3);
     addColumn(gate, "Width", "width", 1, 3);
     addColumn(pumpId, "Speed", "speed", 1, 3);
-    execFile("plant.db",
-             "CREATE TABLE Gate_3( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, width integer(3));"
-             "insert into Gate_3(width) values(3);"
-             "alter table Pump_1 add column speed integer(3);");
+    std::string leftover =
+        "CREATE TABLE Gate_3( ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, width integer(3));"
+        "alter table Pump_1 add column speed integer(3);";
+    if (vnl::test::onTestServer()) {
+        // The server's texts of the two steps, from the plan.
+        std::list<IUpgradeStep> interrupted;
+        ASSERT_EQ(plan(3, interrupted).code, 0);
+        leftover.clear();
+        for (const IUpgradeStep& s : interrupted) {
+            if (s.kind == 1 || s.kind == 2) leftover += s.sql;
+        }
+    }
+    execFile("plant.db", leftover + "insert into Gate_3(width) values(3);");
     std::list<IUpgradeStep> steps;
     ASSERT_EQ(plan(3, steps).code, 0);
     std::vector<int> kinds;

@@ -171,9 +171,13 @@ TEST_F(VersionUpgradeTest, FailedUndoStepsAreNamedInTheMessage) {
 TEST_F(VersionUpgradeTest, AFailedVersionRecordUndoesTheSchemaSteps) {
     addTable(v2, "Valve", "Valve_2", 2);
     addColumn(pumpId, "Speed", "speed", 1, 2);
-    execFile("plant.db",
-             "create trigger frozen before update on T_I_EntityModelInstanceInfo "
-             "begin select raise(abort, 'information row is frozen'); end;");
+    execFile("plant.db", vnl::test::onTestServer()
+                             ? "create function frozen() returns trigger language plpgsql as "
+                               "$$ begin raise exception 'information row is frozen'; end $$;"
+                               "create trigger frozen before update on T_I_EntityModelInstanceInfo "
+                               "for each row execute function frozen();"
+                             : "create trigger frozen before update on T_I_EntityModelInstanceInfo "
+                               "begin select raise(abort, 'information row is frozen'); end;");
     const Rows before = schema();
 
     ResultMsg result = upgrade(2);

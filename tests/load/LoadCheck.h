@@ -22,6 +22,15 @@ struct LoadSize {
     static LoadSize fromEnvironment();
 };
 
+// Whether reader 0 holds one read open past the busy timeout. On files the
+// held read makes every commit meanwhile busy; a server's readers hold no
+// one up, so there it would only cost its kHoldMs.
+bool holdsOneRead(int reader);
+
+// Fails the test when the store of session is damaged: SQLite's integrity
+// check of a file; the server keeps its own pages, so there nothing to do.
+void expectIntact(VarnelSpace::VNLSession* session);
+
 // Makes ./VNLConfig.vnl with the load model and an instance file of it at
 // file; writes a VNlog.conf that keeps debug lines out of files. Test failures on error.
 void createLoadInstance(const std::string& file);

@@ -2,9 +2,12 @@
 // every batch whose commit returned 0 is in the file once and whole, no
 // other batch is, and no reader saw part of a batch or a batch that was
 // rolled back; also with one writer killed at random moments and restarted.
+// On the server (postgres.*) the processes are team members writing one
+// instance, and the same checks hold.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -53,7 +56,7 @@ protected:
     void startReaders() {
         for (int r = 0; r < size.readers; ++r) {
             readers.push_back(start("reader-" + std::to_string(r),
-                                    {"read", file, std::to_string(r), r == 0 ? "1" : "0", dir + "/stop"}));
+                                    {"read", file, std::to_string(r), holdsOneRead(r) ? "1" : "0", dir + "/stop"}));
         }
     }
 
@@ -67,6 +70,18 @@ protected:
     void stopReaders() {
         std::ofstream(dir + "/stop") << "stop\n";
         for (size_t r = 0; r < readers.size(); ++r) expectClean(*readers[r], "reader-" + std::to_string(r));
+    }
+
+    // Waits until the report at path tells count commits; a life that fails
+    // first never does, and is killed after the limit, its exit checked.
+    static void waitForCommits(const std::string& path, int count) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            Report told;
+            readReport(path, told);
+            if (static_cast<int>(told.committed.size()) >= count || std::chrono::steady_clock::now() > limit) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     Report reports() {
@@ -108,7 +123,9 @@ TEST_F(ProcessLoad, KilledWriterLeavesEveryToldBatchAndNoPartOfAnother) {
 
     // Writer 0 is killed at random moments; each life goes on after the last
     // round it was told was committed. The batch in flight at a kill may be
-    // in the file, but then whole.
+    // in the file, but then whole. A kill comes a random few milliseconds
+    // after the life told 0 to 2 commits, so that it meets the life at work
+    // however fast the store commits.
     const std::string report0 = dir + "/writer-0.report";
     std::set<int> inFlight;
     int life = 0;
@@ -119,7 +136,9 @@ TEST_F(ProcessLoad, KilledWriterLeavesEveryToldBatchAndNoPartOfAnother) {
         const int done = static_cast<int>(told.committed.size());
         if (done >= size.rounds) break;
         Process writer = startWriter(0, life, done, size.rounds - done);
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
+        const int commitsFirst = std::min(done + std::uniform_int_distribution<int>(0, 2)(random), size.rounds);
+        waitForCommits(report0, commitsFirst);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 20)(random)));
         writer->kill();
         ChildExit exit = writer->wait();
         if (exit.killed) {

@@ -47,7 +47,7 @@ TEST(ThreadLoad, ReadersSeeOnlyWholeCommittedBatches) {
             readerThreads.emplace_back([&, r] {
                 ReaderOutcome& out = readers[static_cast<size_t>(r)];
                 out.fault = readBatches(
-                    ReaderPlan{file, r, r == 0}, [&] { return stop.load(); }, out.seen, out.stats);
+                    ReaderPlan{file, r, holdsOneRead(r)}, [&] { return stop.load(); }, out.seen, out.stats);
             });
         }
         std::vector<std::thread> writerThreads;

@@ -3,9 +3,10 @@
 # answers and rows as on SQLite files, and writes no database file: one run
 # in a folder of its own, one in a folder whose VNLStore.conf names the
 # server, with a schema prefix of its own that is dropped afterwards.
-# Usage: run.sh EXAMPLE_HOST
+# Usage: run.sh EXAMPLE_HOST [RUNNER]   (RUNNER: the cross build's emulator)
 set -u
 host=$1
+runner=${2:-}
 if [ -z "${VNL_TEST_SERVER:-}" ]; then
     echo "VNL_TEST_SERVER names no server (scripts/pg-cluster.sh start DIR prints one)"
     exit 1
@@ -20,8 +21,8 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/files" "$work/server"
 printf '# the team store\nserver = %s\nschema_prefix = %s\n' "$VNL_TEST_SERVER" "$prefix" > "$work/server/VNLStore.conf"
-(cd "$work/files" && "$host" > ../files.out 2>&1)
-(cd "$work/server" && "$host" > ../server.out 2>&1)
+(cd "$work/files" && $runner "$host" > ../files.out 2>&1)
+(cd "$work/server" && $runner "$host" > ../server.out 2>&1)
 # The steps' codes and messages and the rows they print; the SQL texts differ by engine.
 answers() { grep -E '^(==|   )' "$1"; }
 status=0

@@ -38,6 +38,9 @@ TEST(StoreConfigTest, ReadsKeysCommentsAndBlankLinesAndNamesTheBadLine) {
 }
 
 TEST(StoreLocationTest, TheConfigurationPutsPathsOnTheServerAndLocationsGoThereAsTheyAre) {
+    // The run on the server writes a configuration of its own into every
+    // test's folder; this test starts without one.
+    std::filesystem::remove(vnl::service::kStoreConfigFile);
     StoreLocation location;
     ASSERT_EQ(vnl::service::locate("./VNLConfig.vnl", location).code, 0);
     EXPECT_FALSE(location.onServer);  // no VNLStore.conf: a file

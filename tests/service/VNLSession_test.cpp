@@ -6,12 +6,15 @@
 
 #include "VarnelSpace/VarnelSpace.h"
 #include "helpers/PathFixtures.h"
-#include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
 #include "support/TestDirectory.h"
+#include "support/TestEngine.h"
 
 using namespace VarnelSpace;
+using vnl::test::onTestServer;
 using vnl::test::queryFile;
+using vnl::test::queryOnServer;
+using vnl::test::Rows;
 using vnl::test::StdoutCapture;
 
 namespace {
@@ -28,6 +31,20 @@ protected:
     VNLService service;
     VNLSession* session = nullptr;
 };
+
+// The tests whose texts are the server's: skipped on files.
+class VNLSessionServerTest : public VNLSessionTest {
+protected:
+    void SetUp() override {
+        if (!onTestServer()) GTEST_SKIP() << "runs on the server only (the postgres.* run)";
+        VNLSessionTest::SetUp();
+    }
+};
+
+// Whether the server holds the schema of ./VNLConfig.vnl (never on files).
+bool catalogueSchemaExists() {
+    return onTestServer() && queryOnServer("VNLConfig.vnl", "select current_schema() is not null") == Rows{{"t"}};
+}
 
 std::string readDiagnosticLog() {
     std::string all;
@@ -57,7 +74,8 @@ TEST_F(VNLSessionTest, SessionRemembersPathAndService) {
     EXPECT_EQ(session->databasePath(), "data.db");
     EXPECT_EQ(session->service(), &service);
     EXPECT_NE(session->connection(), nullptr);
-    EXPECT_TRUE(std::filesystem::exists("data.db"));
+    // On the server the store is a schema, and no file is made.
+    EXPECT_EQ(std::filesystem::exists("data.db"), !onTestServer());
 }
 
 TEST_F(VNLSessionTest, QueuedTextsRunJoinedInOneBatchAndArePrinted) {
@@ -130,6 +148,16 @@ TEST_F(VNLSessionTest, InsertFollowedByRowIdQueryReportsTheNewId) {
     EXPECT_EQ(result.message, "2;");
 }
 
+// The host's own texts in the server's form.
+TEST_F(VNLSessionServerTest, InsertFollowedByRowIdQueryReportsTheNewId) {
+    session->addSqlStr("CREATE TABLE T(ID bigserial PRIMARY KEY, a integer);");
+    ASSERT_EQ(session->commit().code, 0);
+    session->addSqlStr("insert into T(a) values(5);insert into T(a) values(6) RETURNING ID;");
+    ResultMsg result = session->commit();
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, "2;");
+}
+
 TEST_F(VNLSessionTest, FailingBatchRollsBackEverythingAndLeavesSessionIdle) {
     session->addSqlStr("CREATE TABLE T(a integer);");
     ASSERT_EQ(session->commit().code, 0);
@@ -141,7 +169,9 @@ TEST_F(VNLSessionTest, FailingBatchRollsBackEverythingAndLeavesSessionIdle) {
     const std::string suffix = " SQL:" + batch;
     ASSERT_GE(result.message.size(), suffix.size());
     EXPECT_EQ(result.message.substr(result.message.size() - suffix.size()), suffix);
-    EXPECT_NE(result.message.find("no such table"), std::string::npos) << result.message;
+    // The engine's own words for the missing table.
+    const char* cause = onTestServer() ? "relation \"missing\" does not exist" : "no such table";
+    EXPECT_NE(result.message.find(cause), std::string::npos) << result.message;
     EXPECT_TRUE(queryFile("data.db", "select a from T").empty());
     EXPECT_EQ(session->state(), 2);
     EXPECT_EQ(session->pendingSql(), "");
@@ -273,11 +303,14 @@ TEST(VNLServiceTest, TheCatalogueIsOpenedInTheWorkingDirectoryOnlyWhenAsked) {
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, "");
     EXPECT_FALSE(std::filesystem::exists("VNLConfig.vnl"));
-    // A session on the catalogue path makes the file in the working directory.
+    EXPECT_FALSE(catalogueSchemaExists());
+    // A session on the catalogue path makes the file in the working
+    // directory; on the server the schema of that path, and no file.
     VNLSession* session = nullptr;
     ASSERT_EQ(service.createSession(service.catalogPath(), session).code, 0);
     delete session;
-    EXPECT_TRUE(std::filesystem::is_regular_file(vnl::test::testDirectory() + "/VNLConfig.vnl"));
+    EXPECT_EQ(std::filesystem::is_regular_file(vnl::test::testDirectory() + "/VNLConfig.vnl"), !onTestServer());
+    EXPECT_EQ(catalogueSchemaExists(), onTestServer());
 }
 
 TEST(VNLServiceTest, GetLoggerBeforeAnyServiceCreatesTheLogWithItsHeader) {

@@ -19,7 +19,7 @@ stub "$work/scripts/setup.sh" setup
 stub "$work/scripts/build.sh" build 'case "$1" in */asan) exit 1 ;; esac'
 stub "$work/scripts/fuzz.sh" fuzz
 stub "$work/scripts/pg-cluster.sh" server 'echo "host=127.0.0.1 port=1"'
-stub "$work/scripts/test-windows.sh" windows
+stub "$work/scripts/test-windows.sh" windows 'echo "windows server: ${VNL_TEST_SERVER:-}" >> "'"$log"'"'
 stub "$work/bin/cmake" cmake
 stub "$work/bin/ctest" ctest
 
@@ -39,6 +39,8 @@ expect "the thread sanitizer tests run" grep -q "^ctest --test-dir $work/build/t
 expect "the fuzz targets run" grep -q '^fuzz ' "$log"
 expect "the test server starts and is stopped" bash -c "grep -q '^server start' '$log' && grep -q '^server stop' '$log'"
 expect "the Windows suite runs" grep -q '^windows' "$log"
+expect "the Windows suite gets the test server, stopped after it" bash -c \
+  "grep -E '^(windows server|server stop)' '$log' | tr '\n' '|' | grep -q '^windows server: host=127.0.0.1 port=1|server stop'"
 expect "the failed part is named at the end" bash -c "tail -3 '$work/out' | grep -q 'sanitizer build: compile'"
 if [ "$failed" = 1 ]; then
   echo "calls:"; sed 's/^/  /' "$log"; echo "output:"; sed 's/^/  /' "$work/out"

@@ -153,7 +153,7 @@ TEST_F(CatalogueCommands, AnAmbiguousVersionIsRefusedWithBothIds) {
              "INSERT INTO T_M_EntityModel (Name, Version, Type, Description, isVersionLocked, "
              "isDeleted, isReleased, DisplayName) SELECT Name, Version, Type, Description, "
              "isVersionLocked, isDeleted, isReleased, DisplayName FROM T_M_EntityModel WHERE ID = 1");
-    const std::string before = fileBytes("pumps.db");
+    const Rows before = storeSnapshot("pumps.db");
     const std::vector<std::vector<std::string>> commands = {
         {"tables", u8"泵站", "1"},           {"diff", u8"泵站", "1", "2"}, {"diff", u8"泵站", "2", "1"},
         {"create", u8"泵站", "1", "new.db"}, {"check", "pumps.db"},        {"plan", "pumps.db", "2"},
@@ -169,8 +169,8 @@ TEST_F(CatalogueCommands, AnAmbiguousVersionIsRefusedWithBothIds) {
         EXPECT_EQ(run.out, "") << described(run);
     }
     EXPECT_EQ(runVnl({"tables", u8"泵站", "2"}).exitCode, 0);
-    EXPECT_FALSE(std::filesystem::exists("new.db"));
-    EXPECT_EQ(fileBytes("pumps.db"), before);
+    EXPECT_FALSE(storeExists("new.db"));
+    EXPECT_EQ(storeSnapshot("pumps.db"), before);
 }
 
 TEST_F(CatalogueCommands, EveryCommandExplainsItselfWithAnExample) {
@@ -186,11 +186,17 @@ TEST_F(CatalogueCommands, EveryCommandExplainsItselfWithAnExample) {
 
 TEST_F(CatalogueCommands, AMissingCatalogueIsReportedAndNotCreated) {
     std::filesystem::create_directory("empty");
+    ownStoreConfig("empty");
     const ToolRun run = runVnl({"models"}, path("empty"));
     EXPECT_EQ(run.exitCode, 1) << described(run);
-    EXPECT_NE(run.err.find("no catalogue: " + path("empty/VNLConfig.vnl") + " does not exist"), std::string::npos)
-        << run.err;
+    const std::string message =
+        onTestServer() ? "no catalogue: schema " : "no catalogue: " + path("empty/VNLConfig.vnl");
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("VNLConfig.vnl does not exist"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists("empty/VNLConfig.vnl"));
+    if (onTestServer()) {
+        EXPECT_FALSE(storeExists("empty_VNLConfig.vnl"));
+    }
 }
 
 TEST_F(CatalogueCommands, CatalogueOptionWorksFromItsFolderAndOtherPathsFromTheStartingOne) {
@@ -203,18 +209,26 @@ TEST_F(CatalogueCommands, CatalogueOptionWorksFromItsFolderAndOtherPathsFromTheS
     const ToolRun created =
         runVnl({"create", u8"泵站", "1", "new.db", "--catalogue", path("VNLConfig.vnl")}, path("elsewhere"));
     ASSERT_EQ(created.exitCode, 0) << described(created);
-    EXPECT_TRUE(std::filesystem::exists("elsewhere/new.db"));
+    if (onTestServer()) {
+        // The schema is named after the file and records the path it stands for.
+        EXPECT_EQ(queryFile("new.db",
+                            "select obj_description(oid, 'pg_namespace') from pg_namespace "
+                            "where nspname = current_schema()"),
+                  (Rows{{path("elsewhere/new.db")}}));
+    } else {
+        EXPECT_TRUE(std::filesystem::exists("elsewhere/new.db"));
+    }
     EXPECT_FALSE(std::filesystem::exists("new.db"));
 }
 
 TEST_F(CatalogueCommands, ReadingTheCatalogueChangesNothingInIt) {
     addVersion2();
-    const std::string before = fileBytes("VNLConfig.vnl");
+    const Rows before = storeSnapshot("VNLConfig.vnl");
     for (std::vector<std::string> args : {std::vector<std::string>{"models"}, {"tables", u8"泵站", "2"}}) {
         EXPECT_EQ(runVnl(args).exitCode, 0);
     }
     EXPECT_EQ(runVnl({"diff", u8"泵站", "1", "2"}).exitCode, 1);
-    EXPECT_EQ(fileBytes("VNLConfig.vnl"), before);
+    EXPECT_EQ(storeSnapshot("VNLConfig.vnl"), before);
 }
 
 }  // namespace

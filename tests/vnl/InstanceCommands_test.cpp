@@ -1,6 +1,8 @@
 // vnl create and vnl info: instance files made and described, bad files,
 // the library's prints kept out of the tool's output.
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -26,17 +28,90 @@ TEST_F(InstanceCommands, CreateMakesAnInstanceFileOfTheVersion) {
 }
 
 TEST_F(InstanceCommands, CreateRefusesAnExistingFileAndAMissingVersion) {
-    std::ofstream("taken.db") << "keep me";
-    const ToolRun taken = runVnl({"create", u8"泵站", "1", "taken.db"});
-    EXPECT_EQ(taken.exitCode, 1) << described(taken);
-    EXPECT_NE(taken.err.find("exists already"), std::string::npos) << taken.err;
-    EXPECT_EQ(fileBytes("taken.db"), "keep me");
+    if (!onTestServer()) {
+        std::ofstream("taken.db") << "keep me";
+        const ToolRun taken = runVnl({"create", u8"泵站", "1", "taken.db"});
+        EXPECT_EQ(taken.exitCode, 1) << described(taken);
+        EXPECT_NE(taken.err.find("exists already"), std::string::npos) << taken.err;
+        EXPECT_EQ(fileBytes("taken.db"), "keep me");
+    }
+    makeInstance(1, "made.db");
+    const Rows made = storeSnapshot("made.db");
+    const ToolRun again = runVnl({"create", u8"泵站", "1", "made.db"});
+    EXPECT_EQ(again.exitCode, 1) << described(again);
+    EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+    EXPECT_EQ(storeSnapshot("made.db"), made);
 
     const ToolRun missing = runVnl({"create", u8"泵站", "3", "new.db"});
     EXPECT_EQ(missing.exitCode, 1) << described(missing);
     EXPECT_NE(missing.err.find(inOutputCodePage(u8"the catalogue has no 泵站 version 3")), std::string::npos)
         << missing.err;
-    EXPECT_FALSE(std::filesystem::exists("new.db"));
+    EXPECT_FALSE(storeExists("new.db"));
+}
+
+// A version the database refuses to build (two columns of one name): what
+// the call made is taken away again, so that a second try fails the same way.
+TEST_F(InstanceCommands, AFailedCreateLeavesNoStore) {
+    withCatalogue([&](VarnelSpace::MetaDataManager& meta) {
+        CatalogueBuilder build(meta);
+        const VarnelSpace::MEntityModel model = build.addModelVersion("Twice");
+        const int table = build.addTable(model.ID, "T", "T", 1, 1);
+        build.addColumn(table, "A", "Same", 2);
+        build.addColumn(table, "B", "Same", 2);
+    });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const ToolRun run = runVnl({"create", "Twice", "1", "twice.db"});
+        EXPECT_EQ(run.exitCode, 1) << described(run);
+        EXPECT_NE(run.err.find("creating " + path("twice.db")), std::string::npos) << described(run);
+        EXPECT_FALSE(storeExists("twice.db"));
+    }
+}
+
+// Passwords in the configuration or a location stay out of every message.
+TEST_F(InstanceCommands, TheServersCredentialsAreNeverShown) {
+    std::filesystem::create_directory("team");
+    std::ofstream("team/VNLStore.conf") << "server = postgresql://vnl:s3cret@127.0.0.1:1/project\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"models"},
+        {"info", "pumps.db"},
+        {"--json", "info", "postgresql://vnl:s3cret@127.0.0.1:1/project#pumps.db"},
+    };
+    for (const auto& args : commands) {
+        const ToolRun run = runVnl(args, path("team"));
+        EXPECT_EQ(run.exitCode, 1) << described(run);
+        EXPECT_EQ(run.out.find("s3cret"), std::string::npos) << described(run);
+        EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << described(run);
+    }
+}
+
+// A postgresql:// location goes to the server as it is, from any folder; a
+// missing schema there is refused and not made. (Server run only.)
+TEST_F(InstanceCommands, ALocationOnTheServerIsOpenedAsItIs) {
+    if (!onTestServer()) GTEST_SKIP() << "needs the server";
+    // The test's schema prefix, so that the located schema is dropped with the test's stores.
+    makeInstance(1, "pumps.db");
+    const std::string pumps = queryFile("pumps.db", "select current_schema()")[0][0];
+    const std::string schema = pumps.substr(0, pumps.size() - 8) + "located";
+    // The test server's "key=value ..." string as a location's query part.
+    std::string server = std::getenv("VNL_TEST_SERVER");
+    std::replace(server.begin(), server.end(), ' ', '&');
+    const std::string location = "postgresql:///?" + server + "#" + schema;
+    makeInstance(1, location);
+    std::filesystem::create_directory("away");
+
+    const ToolRun info = runVnl({"--json", "info", location}, path("away"));
+    ASSERT_EQ(info.exitCode, 0) << described(info);
+    EXPECT_EQ(info.json()["info"]["name"], u8"泵站");
+    EXPECT_EQ(info.json()["file"], "postgresql:///#" + schema);  // the query part left out
+
+    const ToolRun missing = runVnl({"info", location + "_none"}, path("away"));
+    EXPECT_EQ(missing.exitCode, 1) << described(missing);
+    EXPECT_NE(missing.err.find("no such store on the server: postgresql:///#" + schema + "_none (schema " + schema +
+                               "_none does not exist)"),
+              std::string::npos)
+        << described(missing);
+    EXPECT_EQ(queryFile("pumps.db", "select count(*) from pg_namespace where nspname = '" + schema + "_none'"),
+              (Rows{{"0"}}));
 }
 
 TEST_F(InstanceCommands, InfoGivesTheInformationRowAndEachTableWithItsRows) {
@@ -141,7 +216,7 @@ TEST_F(InstanceCommands, PathsAreMappedAsTheLibraryMapsThem) {
 
 TEST_F(InstanceCommands, ReadingAFileChangesNothingInIt) {
     makeInstance(1, "pumps.db");
-    const std::string before = fileBytes("pumps.db");
+    const Rows before = storeSnapshot("pumps.db");
     const std::vector<std::vector<std::string>> reads = {
         {"info", "pumps.db"},
         {"--json", "info", "pumps.db"},
@@ -149,7 +224,7 @@ TEST_F(InstanceCommands, ReadingAFileChangesNothingInIt) {
         {"rows", "pumps.db", u8"站", "--where", "Title", "=", u8"北站"},
     };
     for (const auto& args : reads) EXPECT_EQ(runVnl(args).exitCode, 0);
-    EXPECT_EQ(fileBytes("pumps.db"), before);
+    EXPECT_EQ(storeSnapshot("pumps.db"), before);
     EXPECT_FALSE(std::filesystem::exists("pumps.db-journal"));
 }
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "support/SqliteProbe.h"
 #include "support/StdoutCapture.h"
 #include "support/TestDirectory.h"
+#include "support/TestEngine.h"
 #include "vnl/ToolRun.h"
 
 namespace vnl::test {
@@ -118,6 +121,33 @@ inline void damagePage(const std::string& file, long long page) {
     damage.seekp((page - 1) * size);
     const std::string junk(static_cast<std::size_t>(size), '\x5a');
     damage.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+// Whether the store at name is there: the file, or on the server its schema.
+inline bool storeExists(const std::string& name) {
+    if (!onTestServer()) return std::filesystem::exists(name);
+    return queryFile(name, "select current_schema()") != Rows{{"NULL"}};
+}
+
+// What the store at name holds, for "changes nothing": the file's bytes, or
+// on the server every table with its columns and rows.
+inline Rows storeSnapshot(const std::string& name) {
+    if (!onTestServer()) return {{fileBytes(name)}};
+    return fileContents(name);
+}
+
+// Gives folder a configuration of its own on the server, whose store X is
+// the test's store folder_X (so it is dropped with the test's stores); on
+// files folder stays without one.
+inline void ownStoreConfig(const std::string& folder) {
+    if (!onTestServer()) return;
+    std::ostringstream config;
+    config << std::ifstream("VNLStore.conf").rdbuf();
+    std::string text = config.str();
+    const std::string key = "schema_prefix = ";
+    const std::size_t end = text.find('\n', text.find(key));
+    text.insert(end, folder + "_");
+    std::ofstream(folder + "/VNLStore.conf") << text;
 }
 
 // The exit code and what went to standard error, for failure messages.

@@ -35,25 +35,28 @@ protected:
 };
 
 TEST_F(UpgradeCommands, PlanShowsTheStepsWithTheirSqlAndChangesNothing) {
-    const std::string before = fileBytes("pumps.db");
+    const Rows before = storeSnapshot("pumps.db");
     const Json doc = plan("pumps.db", "2");
     EXPECT_EQ(doc["from"], 1);
     EXPECT_EQ(doc["to"], 2);
     EXPECT_EQ(actions(doc), (std::vector<std::string>{"create table Valve", "add column Pump.Head",
                                                       "record version T_I_EntityModelInstanceInfo"}));
-    EXPECT_EQ(doc["steps"][1]["sql"], "alter table Pump add column Head real(256,3);");
+    // The engine's own text: the server keeps the declared type in the column's comment.
+    const std::string headSql =
+        onTestServer()
+            ? "alter table Pump add column Head double precision;COMMENT ON COLUMN Pump.Head IS 'real(256,3)|Head';"
+            : "alter table Pump add column Head real(256,3);";
+    EXPECT_EQ(doc["steps"][1]["sql"], headSql);
 
     const ToolRun human = runVnl({"plan", "pumps.db", "2"});
     ASSERT_EQ(human.exitCode, 0) << described(human);
-    EXPECT_NE(human.out.find("  2. add column Pump.Head\n     alter table Pump add column Head real(256,3);\n"),
-              std::string::npos)
-        << human.out;
+    EXPECT_NE(human.out.find("  2. add column Pump.Head\n     " + headSql + "\n"), std::string::npos) << human.out;
     EXPECT_NE(human.out.find("  3. record version 2 in T_I_EntityModelInstanceInfo\n"), std::string::npos) << human.out;
 
     const ToolRun same = runVnl({"plan", "pumps.db", "1"});
     EXPECT_EQ(same.exitCode, 0) << described(same);
     EXPECT_NE(same.out.find("nothing to do"), std::string::npos) << same.out;
-    EXPECT_EQ(fileBytes("pumps.db"), before);
+    EXPECT_EQ(storeSnapshot("pumps.db"), before);
 }
 
 TEST_F(UpgradeCommands, UpgradeReportsEachStepAndTheFileThenChecksClean) {
@@ -71,7 +74,8 @@ TEST_F(UpgradeCommands, UpgradeReportsEachStepAndTheFileThenChecksClean) {
     const Json doc = check.json();
     EXPECT_EQ(doc["version"], 2);
     EXPECT_EQ(doc["differences"], Json::array());
-    EXPECT_EQ(doc["dataChecked"], true);
+    // The server keeps no file for SQLite's quick_check to read.
+    EXPECT_EQ(doc["dataChecked"], !onTestServer());
     EXPECT_EQ(doc["damage"], Json::array());
     EXPECT_EQ(queryFile("pumps.db", "SELECT count(*) FROM Pump"), (Rows{{"3"}}));
 }
@@ -114,15 +118,16 @@ TEST_F(UpgradeCommands, AnInterruptedUpgradesLeftoverIsShownAdoptedAndFinished) 
 
 TEST_F(UpgradeCommands, ALeftoverThatDiffersStopsPlanAndUpgradeAndChangesNothing) {
     execFile("pumps.db", "CREATE TABLE Valve (ID INTEGER PRIMARY KEY, Other text);");
-    const std::string before = fileBytes("pumps.db");
+    const Rows before = storeSnapshot("pumps.db");
     for (const char* command : {"plan", "upgrade"}) {
         const ToolRun run = runVnl({command, "pumps.db", "2"});
         EXPECT_EQ(run.exitCode, 1) << described(run);
         EXPECT_NE(run.err.find("code 1: "), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("Valve"), std::string::npos) << run.err;
+        // The server folds the unquoted name of the table made here.
+        EXPECT_NE(run.err.find(onTestServer() ? "valve" : "Valve"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(fileBytes("pumps.db"), before);
+    EXPECT_EQ(storeSnapshot("pumps.db"), before);
     const ToolRun check = runVnl({"--json", "check", "pumps.db"});
     EXPECT_EQ(check.exitCode, 1) << described(check);
 }
@@ -171,7 +176,8 @@ TEST_F(UpgradeCommands, CheckFindsDamagedDataUnlessSchemaOnly) {
 }
 
 TEST_F(UpgradeCommands, MissingVersionsFilesAndCataloguesAreReported) {
-    const std::string before = fileBytes("pumps.db");
+    const Rows before = storeSnapshot("pumps.db");
+    const char* missing = onTestServer() ? "no such store on the server: " : "no such file: ";
     const struct {
         std::vector<std::string> args;
         const char* message;
@@ -180,24 +186,32 @@ TEST_F(UpgradeCommands, MissingVersionsFilesAndCataloguesAreReported) {
         {{"upgrade", "pumps.db", "9"}, u8"the catalogue has no 泵站 version 9"},
         {{"upgrade", "pumps.db", "1"}, u8"is at 泵站 version 1; upgrade goes to a later version only"},
         {{"upgrade", "pumps.db", "0"}, u8"is at 泵站 version 1; upgrade goes to a later version only"},
-        {{"check", "gone.db"}, "no such file: "},
-        {{"upgrade", "gone.db", "2"}, "no such file: "},
+        {{"check", "gone.db"}, missing},
+        {{"upgrade", "gone.db", "2"}, missing},
     };
     for (const auto& c : cases) {
         const ToolRun run = runVnl(c.args);
         EXPECT_EQ(run.exitCode, 1) << described(run);
         EXPECT_NE(run.err.find(inOutputCodePage(c.message)), std::string::npos) << described(run);
     }
-    EXPECT_EQ(fileBytes("pumps.db"), before);
-    EXPECT_FALSE(std::filesystem::exists("gone.db"));
+    EXPECT_EQ(storeSnapshot("pumps.db"), before);
+    EXPECT_FALSE(storeExists("gone.db"));
 
     // Without the catalogue there is nothing to check against, and none is made.
     std::filesystem::create_directory("alone");
-    std::filesystem::copy_file("pumps.db", "alone/pumps.db");
+    ownStoreConfig("alone");
+    if (onTestServer()) {
+        makeInstance(1, "alone_pumps.db");
+    } else {
+        std::filesystem::copy_file("pumps.db", "alone/pumps.db");
+    }
     const ToolRun alone = runVnl({"check", "pumps.db"}, path("alone"));
     EXPECT_EQ(alone.exitCode, 1) << described(alone);
     EXPECT_NE(alone.err.find("no catalogue: "), std::string::npos) << alone.err;
     EXPECT_FALSE(std::filesystem::exists("alone/VNLConfig.vnl"));
+    if (onTestServer()) {
+        EXPECT_FALSE(storeExists("alone_VNLConfig.vnl"));
+    }
 }
 
 }  // namespace

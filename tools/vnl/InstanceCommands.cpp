@@ -10,6 +10,16 @@
 #include "Text.h"
 
 namespace vnl::tool {
+namespace {
+
+// Drops a schema the tool found missing and then made, with whatever the failed call left in it.
+void dropSchema(VarnelSpace::VNLSession& session, const std::string& schema) {
+    session.addSqlStr("DROP SCHEMA IF EXISTS " + quotedName(schema) + " CASCADE;");
+    // The creation's failure is what is reported.
+    static_cast<void>(session.commit());
+}
+
+}  // namespace
 
 CreateReport runCreate(Workspace& work, const CreateArgs& args) {
     CreateReport report;
@@ -17,9 +27,10 @@ CreateReport runCreate(Workspace& work, const CreateArgs& args) {
     report.version = args.version;
     const FilePath path = work.path(args.file);
     report.file = path.shown;
-    std::error_code error;
-    if (std::filesystem::exists(fsPath(path.native), error)) {
-        throw Failure{kExitFailed, path.shown + " exists already; create makes a new file only"};
+    if (work.exists(path)) {
+        throw Failure{kExitFailed, path.onServer ? path.shown + " exists already on the server (schema " + path.schema +
+                                                       "); create makes a new one only"
+                                                 : path.shown + " exists already; create makes a new file only"};
     }
     auto catalogue = work.openCatalogue();
     VarnelSpace::MetaDataManager meta(catalogue.get());
@@ -39,9 +50,14 @@ CreateReport runCreate(Workspace& work, const CreateArgs& args) {
     const VarnelSpace::ResultMsg created = creator.createEntityModelInstance_Create(info, made, 1);
     std::unique_ptr<VarnelSpace::VNLSession> instance(made);
     if (created.code != 0 || !instance) {
-        // A file the call made but did not finish is no instance file.
+        // A file or schema the call made but did not finish is no instance file.
         instance.reset();
-        std::filesystem::remove(fsPath(path.native), error);
+        std::error_code error;
+        if (path.onServer) {
+            dropSchema(*catalogue, path.schema);
+        } else {
+            std::filesystem::remove(fsPath(path.native), error);
+        }
         throw libraryFailure("creating " + path.shown, created);
     }
     return report;
@@ -56,7 +72,8 @@ InfoReport runInfo(Workspace& work, const InfoArgs& args) {
     const auto tables = fileTables(reader, path);
     report.info = instanceInfo(reader, tables, path);
     for (const VarnelSpace::IFileTable& table : tables) {
-        if (table.name != kInfoTableName) report.tables.push_back(TableRows{table.name, rowCount(reader, table.name)});
+        if (table.name != kInfoTableName)
+            report.tables.push_back(TableRows{table.name, rowCount(reader, table.name, path.onServer)});
     }
     return report;
 }

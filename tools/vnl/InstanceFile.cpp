@@ -51,21 +51,22 @@ const VarnelSpace::IFileColumn* findColumn(const VarnelSpace::IFileTable& table,
     return findNamed(table.columns, name);
 }
 
-long long rowCount(VarnelSpace::InstanceDataManager& file, const std::string& table) {
+long long rowCount(VarnelSpace::InstanceDataManager& file, const std::string& table, bool onServer) {
     long long count = 0;
     const auto onRow = [&](const VarnelSpace::ITableData& row) {
         count = std::stoll(row.columnValues[0]);
         return false;
     };
-    require("counting the rows of " + shown(table),
-            file.forEachITableData(quotedName(table), {selectedColumn("count(*)", VarnelSpace::ColumnKindCode::Text)},
-                                   {}, nullptr, onRow));
+    require(
+        "counting the rows of " + shown(table),
+        file.forEachITableData(quotedName(table, onServer),
+                               {selectedColumn("count(*)", VarnelSpace::ColumnKindCode::Text)}, {}, nullptr, onRow));
     return count;
 }
 
 VarnelSpace::IEntityModel instanceInfo(VarnelSpace::InstanceDataManager& file,
                                        const std::list<VarnelSpace::IFileTable>& tables, const FilePath& path) {
-    if (findTable(tables, kInfoTableName) == nullptr || rowCount(file, kInfoTableName) == 0) {
+    if (findTable(tables, kInfoTableName) == nullptr || rowCount(file, kInfoTableName, path.onServer) == 0) {
         throw Failure{kExitFailed, path.shown + " is no instance file: it has no information row"};
     }
     VarnelSpace::IEntityModel info;

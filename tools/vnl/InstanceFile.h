@@ -22,7 +22,7 @@ std::list<VarnelSpace::IFileTable> fileTables(VarnelSpace::InstanceDataManager& 
 const VarnelSpace::IFileTable* findTable(const std::list<VarnelSpace::IFileTable>& tables, const std::string& name);
 const VarnelSpace::IFileColumn* findColumn(const VarnelSpace::IFileTable& table, const std::string& name);
 
-long long rowCount(VarnelSpace::InstanceDataManager& file, const std::string& table);
+long long rowCount(VarnelSpace::InstanceDataManager& file, const std::string& table, bool onServer);
 
 // The information row; throws Failure when the file has none.
 VarnelSpace::IEntityModel instanceInfo(VarnelSpace::InstanceDataManager& file,

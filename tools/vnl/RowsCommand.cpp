@@ -47,12 +47,13 @@ bool isBlobColumn(const IFileColumn& column) {
 
 // One condition. The value is always a text literal: SQLite compares it as
 // a number with a column that holds numbers.
-IQueryCondition condition(const IFileColumn& column, const std::string& operation, const std::string& value) {
+IQueryCondition condition(const IFileColumn& column, const std::string& operation, const std::string& value,
+                          bool onServer) {
     const std::string op = VarnelSpace::StringHelper::strToLower(operation);
     if (kOperations.count(op) == 0) {
         throw Failure{kExitUsage, "--where: unknown operation " + operation + " (use = != <> < <= > >= like)"};
     }
-    return IQueryCondition{quotedName(column.name), " " + op + " ", textLiteral(value), ""};
+    return IQueryCondition{quotedName(column.name, onServer), " " + op + " ", textLiteral(value), ""};
 }
 
 // A cell's storage class and value in one text: a letter, then the value
@@ -61,6 +62,23 @@ std::string taggedCell(const std::string& column) {
     return "case typeof(" + column + ") when 'null' then 'n' when 'integer' then 'i' || " + column +
            " when 'real' then 'r' || " + column + " when 'blob' then 'b' || length(" + column + ") else 't' || " +
            column + " end";
+}
+
+// The same on the server, where the column's type is the storage class.
+// Every branch reads the column as text so that the expression holds for
+// any type; a bytea's text is "\x" and two hex digits a byte.
+std::string serverTaggedCell(const std::string& column) {
+    const std::string text = column + "::text";
+    const auto is = [&](const char* type) { return " when pg_typeof(" + column + ") = '" + type + "'::regtype"; };
+    return "case when " + column + " is null then 'n'" + is("bigint") + " then 'i' || " + text +
+           is("double precision") + " then 'r' || " + text + is("bytea") + " then 'b' || ((octet_length(" + text +
+           ") - 2) / 2)::text else 't' || " + text + " end";
+}
+
+// A real as SQLite writes it: a whole number keeps ".0" (the server leaves it off).
+std::string asSqliteReal(std::string text) {
+    if (text.find_first_not_of("-0123456789") == std::string::npos) text += ".0";
+    return text;
 }
 
 Cell cellOf(const std::string& tagged) {
@@ -74,7 +92,7 @@ Cell cellOf(const std::string& tagged) {
             break;
         case 'r':
             cell.storage = Cell::Storage::Real;
-            cell.text = value;
+            cell.text = asSqliteReal(value);
             break;
         case 't':
             cell.storage = Cell::Storage::Text;
@@ -94,22 +112,24 @@ Cell cellOf(const std::string& tagged) {
 // The SELECT of a rows command: one tagged cell per shown column, and the
 // row ID when a blob column is shown.
 struct RowSelection {
-    RowSelection(const VarnelSpace::IFileTable& table, const std::list<IFileColumn>& shownColumns,
-                 const RowsArgs& args) {
+    RowSelection(const VarnelSpace::IFileTable& table, const std::list<IFileColumn>& shownColumns, const RowsArgs& args,
+                 bool onServer) {
         for (const IFileColumn& column : shownColumns) {
-            selected.push_back(selectedColumn(taggedCell(quotedName(column.name)), VarnelSpace::ColumnKindCode::Text));
+            const std::string name = quotedName(column.name, onServer);
+            selected.push_back(selectedColumn(onServer ? serverTaggedCell(name) : taggedCell(name),
+                                              VarnelSpace::ColumnKindCode::Text));
         }
         const IFileColumn* id = findColumn(table, "ID");
         const bool anyBlob = std::any_of(shownColumns.begin(), shownColumns.end(), isBlobColumn);
         if (anyBlob && id != nullptr) {
             idCell = static_cast<int>(selected.size());
-            selected.push_back(selectedColumn(quotedName(id->name), VarnelSpace::ColumnKindCode::Text));
+            selected.push_back(selectedColumn(quotedName(id->name, onServer), VarnelSpace::ColumnKindCode::Text));
         }
         if (selected.empty()) selected.push_back(selectedColumn("1", VarnelSpace::ColumnKindCode::Text));
 
         for (std::size_t i = 0; i + 2 < args.where.size(); i += 3) {
             const IFileColumn& column = requireColumn(table, argumentToUtf8(args.where[i]));
-            conditions.push_back(condition(column, args.where[i + 1], argumentToUtf8(args.where[i + 2])));
+            conditions.push_back(condition(column, args.where[i + 1], argumentToUtf8(args.where[i + 2]), onServer));
         }
         for (auto c = conditions.begin(); c != conditions.end(); ++c) {
             if (std::next(c) != conditions.end()) c->connector = " and ";
@@ -121,7 +141,11 @@ struct RowSelection {
             if (direction != "asc" && direction != "desc") {
                 throw Failure{kExitUsage, "--order: the direction is asc or desc, not " + args.order[1]};
             }
-            order = VarnelSpace::IOrderClause{direction, quotedName(column.name)};
+            order = VarnelSpace::IOrderClause{direction, quotedName(column.name, onServer)};
+            ordered = true;
+        } else if (id != nullptr) {
+            // The server keeps no order of its own: rows come as they were made.
+            order = VarnelSpace::IOrderClause{"asc", quotedName(id->name, onServer)};
             ordered = true;
         }
     }
@@ -156,7 +180,7 @@ RowsReport runRows(Workspace& work, const RowsArgs& args, RowSink& rows) {
             heading.columns.push_back(requireColumn(*table, argumentToUtf8(name)));
     }
     const std::vector<IFileColumn> shownColumns(heading.columns.begin(), heading.columns.end());
-    RowSelection query(*table, heading.columns, args);
+    RowSelection query(*table, heading.columns, args, path.onServer);
 
     rows.begin(heading);
     RowsReport report;
@@ -180,8 +204,8 @@ RowsReport runRows(Workspace& work, const RowsArgs& args, RowSink& rows) {
         return limit < 0 || report.rows < limit;
     };
     if (limit != 0) {
-        const VarnelSpace::ResultMsg read =
-            file.forEachITableData(quotedName(table->name), query.selected, query.conditions, query.ordering(), onRow);
+        const VarnelSpace::ResultMsg read = file.forEachITableData(
+            quotedName(table->name, path.onServer), query.selected, query.conditions, query.ordering(), onRow);
         if (read.code != 0) report.stopped = libraryFailure("reading the rows of " + shown(table->name), read);
     }
     return report;

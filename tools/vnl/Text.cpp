@@ -70,4 +70,13 @@ std::string quotedName(const std::string& name) {
     return quoted;
 }
 
+std::string quotedName(const std::string& name, bool onServer) {
+    if (!onServer) return quotedName(name);
+    std::string folded = name;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return quotedName(folded);
+}
+
 }  // namespace vnl::tool

@@ -24,5 +24,8 @@ std::size_t displayWidth(const std::string& utf8);
 std::string textLiteral(const std::string& text);
 // name as a quoted SQL identifier.
 std::string quotedName(const std::string& name);
+// A name the library wrote, quoted: on the server first in lower case (ASCII
+// letters only), as the server stores the library's unquoted names.
+std::string quotedName(const std::string& name, bool onServer);
 
 }  // namespace vnl::tool

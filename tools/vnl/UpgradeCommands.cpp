@@ -1,6 +1,6 @@
 // Commands on an instance file against its catalogue: the instance check
-// (schema, and SQLite's quick check of the data), the upgrade plan and the
-// upgrade itself.
+// (schema, and on a file SQLite's quick check of the data), the upgrade plan
+// and the upgrade itself.
 
 #include <algorithm>
 
@@ -83,7 +83,8 @@ CheckReport runCheck(Workspace& work, const CheckArgs& args) {
     report.file = file.path.shown;
     report.info = file.info;
     require("checking " + file.path.shown, file.instance.checkInstance(report.differences));
-    if (!args.schemaOnly) {
+    // The server keeps no file to check: its data is read for the schema only.
+    if (!args.schemaOnly && !file.path.onServer) {
         report.dataChecked = true;
         report.damage = quickCheck(file.instance, file.path);
     }

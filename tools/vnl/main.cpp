@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     CheckArgs checkArgs;
     CLI::App* check = addCommand(app, "check",
                                  "compares the file's schema with its version in the catalogue and runs SQLite's "
-                                 "quick_check on its data; exit 1 when they differ or the data is damaged",
+                                 "quick_check on its data (on a server the schema only); exit 1 when they differ "
+                                 "or the data is damaged",
                                  "vnl check pump_station.db\n  vnl check --schema-only pump_station.db");
     check->add_option("FILE", checkArgs.file, "an instance file")->required();
     check->add_flag("--schema-only", checkArgs.schemaOnly, "compare the schema only; leave the data unread");
