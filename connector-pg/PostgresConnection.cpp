@@ -228,8 +228,10 @@ ResultMsg PostgresConnection::runStatements(const char* sql, BatchAnswer& answer
             if (result.code != 0) return result;
             textStart = statement.begin;
         }
-        // A text that changes how quotes read makes the rest of the batch
-        // one text, read by the server alone.
+        // The server reads a whole text with the quote setting it had before
+        // running any of it: once a statement may change that setting, the
+        // rest of the batch goes with it as one text, so that no later piece
+        // is read under the new setting.
         if (mentionsQuoteSetting(statement)) return runText(textStart, textStart + std::strlen(textStart), answer);
     }
     if (run) return run->finish(answer);

@@ -191,6 +191,27 @@ TEST_F(InsertPipelineTest, ANameTheServerWouldCutIsRefusedInARun) {
     EXPECT_EQ(column(connection, "select count(*) from " + longest), std::vector<std::string>{"0"});
 }
 
+// With standard_conforming_strings on a backslash in '...' is itself. The
+// server reads a whole text before running it, so a batch that turns the
+// setting off still stores the backslashes of its own rows; the next batch
+// is read with one backslash escaping the next.
+TEST_F(InsertPipelineTest, RowsAfterTheQuoteSettingChangesAreReadByTheServer) {
+    const struct {
+        const char* setting;
+        const char* stored;
+    } passes[] = {{"", "a\\\\b"}, {"SET standard_conforming_strings = off;", "a\\\\b"}, {"", "a\\b"}};
+    int k = 0;
+    for (const auto& pass : passes) {
+        const std::string insert = "insert into T(name,k) values('a\\\\b'," + std::to_string(++k) + ");";
+        // The last row after the run goes as a text of its own.
+        ResultMsg result = connection->executeSql(pass.setting + repeated(insert, kRun) + "select 1;" + insert);
+        ASSERT_EQ(result.code, 0) << result.message;
+        EXPECT_EQ(column(connection, "select distinct name from T where k = " + std::to_string(k)),
+                  std::vector<std::string>{pass.stored})
+            << pass.setting;
+    }
+}
+
 // A batch's own COMMIT would store what ran before it and release the
 // writer lock early; ROLLBACK would drop what the open transaction did.
 TEST_F(InsertPipelineTest, TransactionStatementsInABatchAreRefusedBeforeTheyRun) {
