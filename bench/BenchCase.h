@@ -66,6 +66,8 @@ void registerSchemaCases();
 void registerSchemaToolCases();
 void registerCapiCases();
 void registerPortableCases();
+// Registers nothing in a build without the PostgreSQL connector.
+void registerServerCases();
 
 }  // namespace vnl::bench
 

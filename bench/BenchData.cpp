@@ -17,8 +17,6 @@ const std::array<int, kRowColumns> kRowColumnKinds = {1, 2, 3, 2, 1, 2};
 
 namespace {
 
-constexpr const char* kBenchModel = "Bench";
-
 std::string formatted(const char* format, long long a) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, a);
@@ -74,18 +72,6 @@ int addTable(const MEntityModel& model, const std::string& innerName) {
     return build().addTable(model.ID, innerName, innerName, model.Version, model.Version);
 }
 
-void createInstance(const std::string& model, int version, const std::string& path) {
-    removeFile(path);
-    InstanceDataManager creator(catalogueSession(), 0);
-    IEntityModel info;
-    info.Name = model;
-    info.Version = version;
-    info.location = path;
-    VNLSession* made = nullptr;
-    check(creator.createEntityModelInstance_Create(info, made, 1), "create " + path);
-    delete made;
-}
-
 // Inserts rows 0..count-1 into T_Rows of the file with one prepared statement.
 void fillRows(const std::string& path, std::size_t count) {
     RawDatabase db(path);
@@ -131,6 +117,18 @@ std::string insertText(std::size_t count, bool withRowIdQuery) {
         if (withRowIdQuery) sql += "select distinct last_insert_rowid() as rowid from T_Rows;";
     }
     return sql;
+}
+
+void createInstance(const std::string& model, int version, const std::string& path) {
+    removeFile(path);
+    InstanceDataManager creator(catalogueSession(), 0);
+    IEntityModel info;
+    info.Name = model;
+    info.Version = version;
+    info.location = path;
+    VNLSession* made = nullptr;
+    check(creator.createEntityModelInstance_Create(info, made, 1), "create " + path);
+    delete made;
 }
 
 VNLService& service() {
@@ -277,6 +275,17 @@ const std::string& toolsInstanceFile(int tables) {
         addColumns(addTable(second, model + "_N" + std::to_string(t)), 0, kToolsColumns, 2);
     catalogueSession()->connection()->executeSql("PRAGMA synchronous = FULL");
     return files.emplace(tables, path).first->second;
+}
+
+ITableData rowsRecord() {
+    ITableData row;
+    row.tableName = kRowsTable;
+    row.columnCount = kRowColumns;
+    for (int c = 0; c < kRowColumns; ++c) {
+        row.columnNames[c] = kRowColumnNames[c];
+        row.columnTypes[c] = kRowColumnKinds[c];
+    }
+    return row;
 }
 
 std::vector<MNormalColumn> rowQueryColumns() {

@@ -17,6 +17,13 @@ namespace vnl::bench {
 // same rule, and the same followed by the row-id query after every insert.
 std::string insertText(std::size_t count, bool withRowIdQuery);
 
+// The model of the row and blob cases, version 1: T_Rows and T_Blob.
+constexpr const char* kBenchModel = "Bench";
+
+// Creates an instance of version of model at path (a file, removed first,
+// or a server location).
+void createInstance(const std::string& model, int version, const std::string& path);
+
 // The blob table and the size of its cells.
 constexpr const char* kBlobTable = "T_Blob";
 constexpr const char* kBlobColumn = "v";
@@ -56,6 +63,10 @@ const std::string& toolsInstanceFile(int tables);
 
 // Opens a session on path; aborts the benchmark program when that fails.
 VarnelSpace::VNLSession* openSession(const std::string& path);
+
+// A record of T_Rows with its names and kinds and no values, as the row
+// writes fill it.
+VarnelSpace::ITableData rowsRecord();
 
 // Column records of T_Rows as a query selects them: id first.
 std::vector<VarnelSpace::MNormalColumn> rowQueryColumns();

@@ -439,6 +439,7 @@ int main(int argc, char** argv) {
     registerSchemaToolCases();
     registerCapiCases();
     registerPortableCases();
+    registerServerCases();
     registerInterleaved();
     std::vector<char*> benchmarkArgv;
     for (std::string& argument : arguments) benchmarkArgv.push_back(argument.data());

@@ -26,13 +26,7 @@ void cxxInterfaceWrites(const std::string& file, std::size_t count, Stopwatch& w
     ResultMsg committed;
     {
         InstanceDataManager manager(session, 1);
-        ITableData row;
-        row.tableName = kRowsTable;
-        row.columnCount = kRowColumns;
-        for (int c = 0; c < kRowColumns; ++c) {
-            row.columnNames[c] = kRowColumnNames[c];
-            row.columnTypes[c] = kRowColumnKinds[c];
-        }
+        ITableData row = rowsRecord();
         VNLService::setStatementEcho(false);
         watch.start();
         for (std::size_t i = 0; i < count; ++i) {

@@ -19,17 +19,6 @@ constexpr const char* kRowIdQuery = "select distinct last_insert_rowid() as rowi
 const std::string kAddRun = "RUN: InstanceDataManager::addITableData()";
 const std::string kAddRunEnd = "RUN_END: InstanceDataManager::addITableData()";
 
-ITableData rowTemplate() {
-    ITableData row;
-    row.tableName = kRowsTable;
-    row.columnCount = kRowColumns;
-    for (int c = 0; c < kRowColumns; ++c) {
-        row.columnNames[c] = kRowColumnNames[c];
-        row.columnTypes[c] = kRowColumnKinds[c];
-    }
-    return row;
-}
-
 void expectRows(const std::string& path, std::size_t count) {
     RawDatabase db(path);
     RawStatement counted(db, "select count(*) from T_Rows");
@@ -44,7 +33,7 @@ void libraryWrites(std::size_t count, int withRowIdQuery, Stopwatch& watch, Extr
     ResultMsg committed;
     {
         InstanceDataManager manager(session, 0);
-        ITableData row = rowTemplate();
+        ITableData row = rowsRecord();
         resetPeakMemory();
         const double before = static_cast<double>(residentBytes());
         watch.start();

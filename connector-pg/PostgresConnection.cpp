@@ -1,8 +1,11 @@
 #include "PostgresConnection.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
+#include "BatchStatements.h"
 #include "LockTimeout.h"
 #include "PostgresStatement.h"
 
@@ -159,34 +162,112 @@ ResultMsg PostgresConnection::executeSqlInPlace(const char* sql, std::size_t siz
 }
 
 ResultMsg PostgresConnection::runBatch(const char* sql) {
-    // The whole text goes in one send; the server answers statement by
-    // statement and stops at the first failure.
     _cutName.clear();
-    if (PQsendQuery(_conn.get(), sql) == 0) return check(_conn.get(), nullptr);
-    ResultMsg result;
-    std::string lastValue;
-    bool lastHadRow = false;
-    while (PGresult* raw = PQgetResult(_conn.get())) {
-        ResultHandle answer(raw);
-        ResultMsg checked = check(_conn.get(), raw);
-        if (checked.code != 0 && result.code == 0) result = std::move(checked);
-        if (PQresultStatus(raw) == PGRES_TUPLES_OK) {
-            lastHadRow = PQntuples(raw) > 0;
-            if (lastHadRow) lastValue.assign(PQgetvalue(raw, 0, 0), static_cast<size_t>(PQgetlength(raw, 0, 0)));
-        } else if (PQresultStatus(raw) == PGRES_COMMAND_OK) {
-            lastHadRow = false;
-        }
-    }
+    BatchAnswer answer;
+    ResultMsg result = runStatements(sql, answer);
     // A cut name is the cause of whatever failed after it.
     ResultMsg cut = takeCutName();
     if (cut.code != 0) return cut;
     if (result.code != 0) return result;
     if (PQstatus(_conn.get()) == CONNECTION_BAD) return check(_conn.get(), nullptr);
-    if (lastHadRow) {
-        result.message = std::move(lastValue);
+    if (answer.hadRow) {
+        result.message = std::move(answer.value);
         result.message += ';';
     }
     return result;
+}
+
+ResultMsg PostgresConnection::runStatements(const char* sql, BatchAnswer& answer) {
+    // Statements are read one by one as the server splits them. Runs of at
+    // least kShortestRun row inserts go as a copy or through a pipeline
+    // (InsertRun); the statements between them, and shorter runs, go as
+    // text, one send for each stretch.
+    constexpr std::size_t kShortestRun = 16;
+    const bool plainQuotes = standardStrings();
+    struct Pending {
+        BatchStatement statement;
+        RowInsert insert;
+        std::size_t ordinal;
+    };
+    std::vector<Pending> pending;
+    std::unique_ptr<InsertRun> run;
+    const char* textStart = sql;
+    std::size_t ordinal = 0;
+    RowInsert insert;
+    const char* p = sql;
+    while (*p != '\0') {
+        const BatchStatement statement = nextStatement(p, !plainQuotes);
+        p = statement.next;
+        if (statement.begin == statement.end) continue;
+        ++ordinal;
+        if (isTransactionStatement(statement)) {
+            if (run) ignoreResult(run->finish(answer));
+            return failure(kError, "transaction statements are not allowed in a batch: " +
+                                       std::string(statement.begin, statement.end));
+        }
+        if (plainQuotes && parseRowInsert(statement, insert)) {
+            if (run) {
+                if (!run->add(statement, insert, ordinal)) return run->finish(answer);
+                continue;
+            }
+            pending.push_back({statement, insert, ordinal});
+            if (pending.size() < kShortestRun) continue;
+            ResultMsg result = runText(textStart, pending.front().statement.begin, answer);
+            if (result.code != 0) return result;
+            run = std::make_unique<InsertRun>(_conn.get(), _preparedLeft);
+            for (const Pending& row : pending) {
+                if (!run->add(row.statement, row.insert, row.ordinal)) return run->finish(answer);
+            }
+            pending.clear();
+            continue;
+        }
+        pending.clear();
+        if (run) {
+            ResultMsg result = run->finish(answer);
+            run.reset();
+            if (result.code != 0) return result;
+            textStart = statement.begin;
+        }
+        // The server reads a whole text with the quote setting it had before
+        // running any of it: once a statement may change that setting, the
+        // rest of the batch goes with it as one text, so that no later piece
+        // is read under the new setting.
+        if (mentionsQuoteSetting(statement)) return runText(textStart, textStart + std::strlen(textStart), answer);
+    }
+    if (run) return run->finish(answer);
+    return runText(textStart, p, answer);
+}
+
+ResultMsg PostgresConnection::runText(const char* begin, const char* end, BatchAnswer& answer) {
+    if (skipSpaceAndComments(begin) >= end) return ResultMsg{};
+    std::string copy;
+    const char* text = begin;
+    if (*end != '\0') {
+        copy.assign(begin, end);
+        text = copy.c_str();
+    }
+    if (PQsendQuery(_conn.get(), text) == 0) return check(_conn.get(), nullptr);
+    // The server answers statement by statement and stops at the first failure.
+    ResultMsg result;
+    while (PGresult* raw = PQgetResult(_conn.get())) {
+        ResultHandle reply(raw);
+        ResultMsg checked = check(_conn.get(), raw);
+        if (checked.code != 0 && result.code == 0) result = std::move(checked);
+        if (PQresultStatus(raw) == PGRES_TUPLES_OK) {
+            answer.hadRow = PQntuples(raw) > 0;
+            if (answer.hadRow) {
+                answer.value.assign(PQgetvalue(raw, 0, 0), static_cast<size_t>(PQgetlength(raw, 0, 0)));
+            }
+        } else if (PQresultStatus(raw) == PGRES_COMMAND_OK) {
+            answer.hadRow = false;
+        }
+    }
+    return result;
+}
+
+bool PostgresConnection::standardStrings() const {
+    const char* setting = PQparameterStatus(_conn.get(), "standard_conforming_strings");
+    return setting != nullptr && std::strcmp(setting, "on") == 0;
 }
 
 }  // namespace VarnelSpace::postgres

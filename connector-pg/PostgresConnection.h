@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "InsertRun.h"
 #include "PgHandles.h"
 #include "VarnelSpace/SqliteVNI.h"
 
@@ -9,7 +10,8 @@ namespace VarnelSpace::postgres {
 
 // One server session working in one schema. A transaction takes the
 // schema's single-writer lock when it begins; a batch run by executeSql is
-// all or nothing and costs one round trip to the server.
+// all or nothing and costs no round trip per statement: runs of row inserts
+// go as a COPY or in pipeline mode, everything else as text.
 class PostgresConnection final : public ConnectionI {
 public:
     PostgresConnection(ConnectionHandle conn, std::string schema);
@@ -27,8 +29,9 @@ public:
     int commitTransaction() override;
     ResultMsg commitTransactionResult() override;
     int rollbackTransaction() override;
-    // Runs the whole text in one send, inside the open transaction or one of
-    // its own; stops at the first failing statement.
+    // Runs the text inside the open transaction or one of its own; stops at
+    // the first failing statement. Statements that open, end or mark a
+    // transaction are refused (code 1) before they run.
     ResultMsg executeSql(std::string sql) override;
     ResultMsg executeSqlInPlace(const char* sql, std::size_t size) override;
 
@@ -43,7 +46,12 @@ private:
     ResultMsg commit();
     ResultMsg rollbackIfOpen();
     ResultMsg runBatch(const char* sql);
+    ResultMsg runStatements(const char* sql, BatchAnswer& answer);
+    // Sends [begin, end) of a batch as one text.
+    ResultMsg runText(const char* begin, const char* end, BatchAnswer& answer);
     ResultMsg exec(const char* sql);
+    // The server reads a backslash in '...' as itself.
+    bool standardStrings() const;
 
     // Notes the server's notices of names it cut.
     static void receiveNotice(void* connection, const PGresult* notice);
@@ -51,6 +59,8 @@ private:
     ConnectionHandle _conn;
     std::string _schema;
     std::string _cutName;
+    // The session holds statements an insert run prepared.
+    bool _preparedLeft = false;
 };
 
 }  // namespace VarnelSpace::postgres

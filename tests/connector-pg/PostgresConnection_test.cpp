@@ -24,19 +24,7 @@ using vnl::test::ServerFixture;
 
 // The instance table T(ID, name text, ratio double precision, data bytea) as
 // the library creates it on the server.
-std::string createT() {
-    VarnelSpace::MTable table;
-    table.Name = table.innerName = "T";
-    std::list<VarnelSpace::MNormalColumn> columns(3);
-    const char* names[] = {"name", "ratio", "data"};
-    const int kinds[] = {2, 3, 6};
-    int i = 0;
-    for (auto& column : columns) {
-        column.Name = column.innerName = names[i];
-        column.DataType = kinds[i++];
-    }
-    return vnl::instance::createTableStatement(vnl::sql::postgresDialect(), table, columns);
-}
+std::string createT() { return vnl::test::instanceTable("T", {{"name", 2}, {"ratio", 3}, {"data", 6}}); }
 
 class PostgresConnectionTest : public ServerFixture {
 protected:

@@ -6,18 +6,38 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <list>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VarnelSpace/PostgresVNI.h"
+#include "VarnelSpace/Records.h"
+#include "instance/SchemaStatements.h"
+#include "sql/Dialect.h"
 
 namespace vnl::test {
 
 inline std::string testServer() {
     const char* server = std::getenv("VNL_TEST_SERVER");
     return server != nullptr ? server : "";
+}
+
+// The statements that create an instance table as the library does on the
+// server: ID, then the columns (name, kind code).
+inline std::string instanceTable(const char* name, std::initializer_list<std::pair<const char*, int>> columns) {
+    VarnelSpace::MTable table;
+    table.Name = table.innerName = name;
+    std::list<VarnelSpace::MNormalColumn> made;
+    for (const auto& [columnName, kind] : columns) {
+        VarnelSpace::MNormalColumn& column = made.emplace_back();
+        column.Name = column.innerName = columnName;
+        column.DataType = kind;
+    }
+    return vnl::instance::createTableStatement(vnl::sql::postgresDialect(), table, made);
 }
 
 class ServerFixture : public ::testing::Test {
