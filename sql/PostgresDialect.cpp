@@ -56,10 +56,22 @@ std::string idSequence(const std::string& table) {
     return sequence;
 }
 
-// The trigger that numbers the table's ID from its sequence.
+// The ID an insert leaves out: the next number of the table's sequence.
+std::string idDefault(const std::string& table) {
+    std::string statement = "ALTER TABLE " + table + " ALTER COLUMN ID SET DEFAULT nextval(";
+    appendTextLiteral(statement, idSequence(table));
+    return statement + ");";
+}
+
+// The trigger for the IDs the default does not number: a NULL ID takes the
+// next number, an explicit one past the last moves the numbering on. The
+// rows that leave ID out, and explicit IDs below the last, never call it.
 std::string idTrigger(const std::string& table) {
-    std::string trigger =
-        "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION vnl_next_id(";
+    std::string sequence;
+    appendTextLiteral(sequence, idSequence(table));
+    std::string trigger = "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table +
+                          " FOR EACH ROW WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value(" +
+                          sequence + "), 0)) EXECUTE FUNCTION vnl_next_id(";
     appendTextLiteral(trigger, table + "_vnl_id");
     return trigger + ");";
 }
@@ -83,7 +95,7 @@ std::string PostgresDialect::columnNotes(const std::string& table, const std::st
     if (column == "ID") {
         // The table's own sequence and trigger, named by the table's name;
         // a rename takes them along (tableRenameNotes).
-        notes += "CREATE SEQUENCE " + idSequence(table) + ";" + idTrigger(table) + tableNote(table);
+        notes += "CREATE SEQUENCE " + idSequence(table) + ";" + idDefault(table) + idTrigger(table) + tableNote(table);
     }
     appendTextLiteral(comment, declaredType + "|" + column);
     notes += "COMMENT ON COLUMN " + table + "." + column + " IS " + comment + ";";

@@ -4,10 +4,11 @@
 // the library writes them everywhere (unquoted, so the server folds them to
 // lower case); the spelled name and the declared type of each table and
 // column are kept in its comment, where the schema reads find them again.
-// The key column takes its numbers from a sequence of its own through the
-// trigger function vnl_next_id, which the connector makes in every schema:
-// a NULL ID gets the next number, and an explicit one moves the numbering
-// on past it, as AUTOINCREMENT does on SQLite.
+// The key column takes its numbers from a sequence of its own: as its
+// default when an insert leaves it out, and through the trigger function
+// vnl_next_id, which the connector makes in every schema, when a NULL ID
+// gets the next number or an explicit one moves the numbering on past it,
+// as AUTOINCREMENT does on SQLite.
 
 #include "sql/Dialect.h"
 

@@ -52,14 +52,27 @@ TEST_F(PostgresConnectionTest, ABatchRunsAsOneTransactionAndAnswersWithTheLastRo
     EXPECT_EQ(column(connection, "select name from T order by ID"), (std::vector<std::string>{"a", "b"}));
 }
 
+// IDs given as NULL, given explicitly or left out share one numbering, as
+// with AUTOINCREMENT; a run of inserts long enough to be copied numbers the
+// same way.
 TEST_F(PostgresConnectionTest, ExplicitIdsMoveTheNumberingOn) {
     ResultMsg result = connection->executeSql(
         "insert into T(ID,name) values(NULL,'a');insert into T(ID,name) values(10,'b');"
-        "insert into T(ID,name) values(NULL,'c');insert into T(ID,name) values(5,'d');"
-        "insert into T(ID,name) values(NULL,'e');");
+        "insert into T(name) values('c');insert into T(ID,name) values(5,'d');"
+        "insert into T(ID,name) values(NULL,'e');insert into T(name) values('f');"
+        "insert into T(ID,name) values(20,'g');insert into T(name) values('h');");
     ASSERT_EQ(result.code, 0) << result.message;
     EXPECT_EQ(column(connection, "select ID from T order by name"),
-              (std::vector<std::string>{"1", "10", "11", "5", "12"}));
+              (std::vector<std::string>{"1", "10", "11", "5", "12", "13", "20", "21"}));
+
+    std::string run = "insert into T(ID,name) values(100,'r');";
+    for (int i = 0; i < 20; ++i) run += "insert into T(name) values('s');";
+    run += "insert into T(ID,name) values(NULL,'t') RETURNING ID;";
+    result = connection->executeSql(run);
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(result.message, "121;");
+    EXPECT_EQ(column(connection, "select min(ID) || '-' || max(ID) || ':' || count(*) from T where name = 's'"),
+              (std::vector<std::string>{"101-120:20"}));
 }
 
 TEST_F(PostgresConnectionTest, CellsReadAsOnSqlite) {
