@@ -12,13 +12,24 @@ ConnProviderPostgres::ConnProviderPostgres(std::string server, std::string schem
 ConnProviderPostgres::~ConnProviderPostgres() = default;
 
 int ConnProviderPostgres::createConnection(ConnectionI** connection) {
+    _lastFailure.clear();
     if (connection == nullptr) return postgres::kMisuse;
-    if (_server.find('\0') != std::string::npos || _schema.empty()) return postgres::kCantOpen;
+    if (_server.find('\0') != std::string::npos || _schema.empty()) {
+        _lastFailure = "the connection string holds a NUL byte or the schema is empty";
+        return postgres::kCantOpen;
+    }
     postgres::ConnectionHandle conn(PQconnectdb(_server.c_str()));
-    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) return postgres::kCantOpen;
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
+        _lastFailure = conn ? PQerrorMessage(conn.get()) : "out of memory";
+        while (!_lastFailure.empty() && _lastFailure.back() == '\n') _lastFailure.pop_back();
+        return postgres::kCantOpen;
+    }
     auto made = std::make_unique<postgres::PostgresConnection>(std::move(conn), _schema);
     const ResultMsg prepared = made->prepareSchema();
-    if (prepared.code != 0) return prepared.code;
+    if (prepared.code != 0) {
+        _lastFailure = prepared.message;
+        return prepared.code;
+    }
     *connection = made.release();
     return 0;
 }

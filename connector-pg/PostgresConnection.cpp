@@ -82,8 +82,10 @@ ResultMsg PostgresConnection::exec(const char* sql) {
 ResultMsg PostgresConnection::prepareSchema() {
     // Under the schema's writer lock, so that two sessions making one
     // schema at once take turns.
+    // Reads outside a transaction wait for locks no longer than writers do.
     const std::string sql =
-        "SET client_encoding TO 'UTF8'; BEGIN; "
+        "SET client_encoding TO 'UTF8'; SET lock_timeout = " + std::to_string(lockTimeout().count()) +
+        "; BEGIN; "
         "select pg_advisory_xact_lock(5624, hashtext(" +
         literal(_schema) + ")); CREATE SCHEMA IF NOT EXISTS " + quoted(_schema) + "; SET search_path TO " +
         quoted(_schema) + "; " + kNextIdFunction + " COMMIT;";

@@ -35,7 +35,9 @@ ResultMsg openServerConnection(const StoreLocation& location, ConnectionI*& conn
     auto provider = std::make_shared<VarnelSpace::ConnProviderPostgres>(location.server, location.schema);
     ConnectionI* made = nullptr;
     const int opened = provider->createConnection(&made);
-    if (opened != 0) return ResultMsg{opened, "cannot connect to the server for " + location.schema};
+    if (opened != 0) {
+        return ResultMsg{opened, "cannot connect to the server for " + location.schema + ": " + provider->lastFailure()};
+    }
 
     std::string path;
     ResultMsg result = recordedPath(made, path);

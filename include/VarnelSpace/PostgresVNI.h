@@ -7,7 +7,8 @@
 /// missing. Writers of one schema take turns: a transaction holds the
 /// schema's single-writer lock (a transaction-level advisory lock) from its
 /// begin, and a writer that cannot have it within the lock timeout (5 s) is
-/// refused with code 5; queries outside a transaction never wait for it.
+/// refused with code 5; queries outside a transaction never wait for it,
+/// and wait for other sessions' locks no longer than the lock timeout.
 
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     /// success; 14 when the server cannot be reached or refuses the login,
     /// otherwise the code of the failure.
     virtual int createConnection(ConnectionI** connection);
+    /// Why the last createConnection failed, in the server's or libpq's
+    /// words (which never hold the password); empty after a success.
+    const std::string& lastFailure() const { return _lastFailure; }
     /// Whether the schema exists, asked without making it (a tool that must
     /// not create a missing store asks first). Returns 0 and sets exists; 14
     /// when the server cannot be reached or refuses the login, 1 when the
@@ -42,6 +46,7 @@ public:
 private:
     std::string _server;
     std::string _schema;
+    std::string _lastFailure;
 };
 
 }  // namespace VarnelSpace

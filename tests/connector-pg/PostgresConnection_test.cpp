@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,30 @@ TEST_F(PostgresConnectionTest, ASecondWriterGetsBusyAfterTheTimeoutAndReadersGoO
     provider().releaseConnection(second);
 }
 
+// A read held up by another session's lock gives up after the lock timeout,
+// as a writer does, instead of waiting for as long as the lock is held.
+TEST_F(PostgresConnectionTest, AReadHeldUpByALockGetsBusyAfterTheTimeout) {
+    VarnelSpace::postgres::setLockTimeout(std::chrono::milliseconds(200));
+    ConnectionI* reader = connect();
+    VarnelSpace::postgres::setLockTimeout(VarnelSpace::postgres::kDefaultLockTimeout);
+    ASSERT_NE(reader, nullptr);
+    // Past this the old wait without end fails the test instead of hanging it.
+    ASSERT_EQ(reader->executeSql("SET statement_timeout = 20000;").code, 0);
+    ASSERT_EQ(connection->beginTransaction(), 0);
+    ASSERT_EQ(connection->executeSql("LOCK TABLE T IN ACCESS EXCLUSIVE MODE;").code, 0);
+
+    StatementI* statement = nullptr;
+    ASSERT_EQ(reader->createStatement(&statement), 0);
+    statement->setSql("select name from T");
+    ResultSetI* rows = nullptr;
+    const ResultMsg read = statement->executeQuery(&rows);
+    EXPECT_EQ(read.code, 5) << read.message;
+    EXPECT_EQ(rows, nullptr);
+    reader->releaseStatement(statement);
+    ASSERT_EQ(connection->rollbackTransaction(), 0);
+    provider().releaseConnection(reader);
+}
+
 TEST_F(PostgresConnectionTest, AConnectionLostBeforeCommitGivesOutcomeUnknown) {
     ConnectionI* second = connect();
     ASSERT_NE(second, nullptr);
@@ -207,11 +232,24 @@ TEST_F(PostgresConnectionTest, NamesKeepTheirSpellingAndNamesTheServerWouldCutAr
     EXPECT_TRUE(column(connection, "select relname from pg_class where relname = 'k'").empty());
 }
 
+// A connection refused says why: the host learns what to mend.
 TEST_F(ServerFixture, AServerThatCannotBeReachedGivesCantOpen) {
     VarnelSpace::ConnProviderPostgres unreachable("host=127.0.0.1 port=1 connect_timeout=2", "x");
     ConnectionI* made = nullptr;
     EXPECT_EQ(unreachable.createConnection(&made), 14);
     EXPECT_EQ(made, nullptr);
+    EXPECT_NE(unreachable.lastFailure().find("port 1"), std::string::npos) << unreachable.lastFailure();
+}
+
+TEST_F(ServerFixture, ALoginThatMayNotMakeTheSchemaSaysSo) {
+    const std::string role = "vnl_limited_" + std::to_string(std::random_device()());
+    ASSERT_EQ(connection->executeSql("CREATE ROLE " + role + " LOGIN;").code, 0);
+    VarnelSpace::ConnProviderPostgres limited(vnl::test::testServer() + " user=" + role, "not_allowed");
+    ConnectionI* made = nullptr;
+    EXPECT_EQ(limited.createConnection(&made), 1);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_NE(limited.lastFailure().find("permission denied"), std::string::npos) << limited.lastFailure();
+    EXPECT_EQ(connection->executeSql("DROP ROLE " + role + ";").code, 0);
 }
 
 }  // namespace
