@@ -88,7 +88,6 @@ const char* skipComment(const char* p) {
     return p;
 }
 
-
 // The server's client reads "CREATE [OR REPLACE] FUNCTION|PROCEDURE" bodies
 // of BEGIN ATOMIC ... END, whose ";" end no statement, from the words alone;
 // the same rule is kept here.
@@ -101,9 +100,10 @@ public:
             if (_words < sizeof _initials) _initials[_words] = lower(*begin);
         }
         ++_words;
-        const bool defines = _initials[0] == 'c' && (_initials[1] == 'f' || _initials[1] == 'p' ||
-                                                     (_initials[1] == 'o' && _initials[2] == 'r' &&
-                                                      (_initials[3] == 'f' || _initials[3] == 'p')));
+        const bool defines =
+            _initials[0] == 'c' &&
+            (_initials[1] == 'f' || _initials[1] == 'p' ||
+             (_initials[1] == 'o' && _initials[2] == 'r' && (_initials[3] == 'f' || _initials[3] == 'p')));
         if (!defines || parens != 0) return;
         if (isWord(begin, end, "begin")) {
             ++_depth;
@@ -190,7 +190,8 @@ BatchStatement nextStatement(const char* from, bool backslashQuotes) {
 }
 
 bool isTransactionStatement(const BatchStatement& statement) {
-    static const char* const kWords[] = {"begin", "start", "commit", "end", "rollback", "abort", "savepoint", "release"};
+    static const char* const kWords[] = {"begin",    "start", "commit",    "end",
+                                         "rollback", "abort", "savepoint", "release"};
     const char* p = statement.begin;
     while (p < statement.end && continuesName(*p)) ++p;
     for (const char* word : kWords) {
@@ -233,7 +234,9 @@ public:
         while (p < _end && (isLetter(*p) || isDigit(*p) || *p == '_')) ++p;
         return p < _end && continuesName(*p) ? nullptr : p;
     }
-    const char* punctuation(const char* p, char c) const { return p != nullptr && p < _end && *p == c ? p + 1 : nullptr; }
+    const char* punctuation(const char* p, char c) const {
+        return p != nullptr && p < _end && *p == c ? p + 1 : nullptr;
+    }
     const char* columnList(const char* p) const {
         p = punctuation(p, '(');
         for (;;) {

@@ -36,7 +36,8 @@ ResultMsg openServerConnection(const StoreLocation& location, ConnectionI*& conn
     ConnectionI* made = nullptr;
     const int opened = provider->createConnection(&made);
     if (opened != 0) {
-        return ResultMsg{opened, "cannot connect to the server for " + location.schema + ": " + provider->lastFailure()};
+        return ResultMsg{opened,
+                         "cannot connect to the server for " + location.schema + ": " + provider->lastFailure()};
     }
 
     std::string path;

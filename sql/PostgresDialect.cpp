@@ -70,8 +70,8 @@ std::string idTrigger(const std::string& table) {
     std::string sequence;
     appendTextLiteral(sequence, idSequence(table));
     std::string trigger = "CREATE TRIGGER vnl_id BEFORE INSERT ON " + table +
-                          " FOR EACH ROW WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value(" +
-                          sequence + "), 0)) EXECUTE FUNCTION vnl_next_id(";
+                          " FOR EACH ROW WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value(" + sequence +
+                          "), 0)) EXECUTE FUNCTION vnl_next_id(";
     appendTextLiteral(trigger, table + "_vnl_id");
     return trigger + ");";
 }

@@ -120,8 +120,11 @@ TEST_F(CatalogueSchemaServerTest, CreatesTheWholeCatalogueOnAnEmptyFile) {
     EXPECT_EQ(printed.substr(0, printed.find('\n')),
               "CREATE TABLE T_M_EntityModel( ID bigint NOT NULL PRIMARY KEY, Name text,  Version bigint,  Type text,  "
               "Description text,  isVersionLocked bigint,  isDeleted bigint,  isReleased bigint,  DisplayName text);"
-              "CREATE SEQUENCE \"T_M_EntityModel_vnl_id\";CREATE TRIGGER vnl_id BEFORE INSERT ON T_M_EntityModel FOR "
-              "EACH ROW EXECUTE FUNCTION vnl_next_id('T_M_EntityModel_vnl_id');COMMENT ON TABLE T_M_EntityModel IS "
+              "CREATE SEQUENCE \"T_M_EntityModel_vnl_id\";"
+              "ALTER TABLE T_M_EntityModel ALTER COLUMN ID SET DEFAULT nextval('\"T_M_EntityModel_vnl_id\"');"
+              "CREATE TRIGGER vnl_id BEFORE INSERT ON T_M_EntityModel FOR EACH ROW WHEN (NEW.ID IS NULL OR NEW.ID > "
+              "coalesce(pg_sequence_last_value('\"T_M_EntityModel_vnl_id\"'), 0)) "
+              "EXECUTE FUNCTION vnl_next_id('T_M_EntityModel_vnl_id');COMMENT ON TABLE T_M_EntityModel IS "
               "'T_M_EntityModel';COMMENT ON COLUMN T_M_EntityModel.ID IS 'INTEGER|ID';COMMENT ON COLUMN "
               "T_M_EntityModel.Name IS 'varchar(255)|Name';COMMENT ON COLUMN T_M_EntityModel.Version IS "
               "'integer(3)|Version';COMMENT ON COLUMN T_M_EntityModel.Type IS 'varchar(255)|Type';COMMENT ON COLUMN "

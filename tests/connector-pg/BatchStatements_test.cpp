@@ -49,11 +49,23 @@ TEST(BatchStatementsTest, SplitsWhereTheServerSplits) {
 }
 
 TEST(BatchStatementsTest, KnowsTheStatementsThatOpenOrEndATransaction) {
-    const char* refused[] = {"BEGIN",     "begin work", "Start Transaction", "COMMIT", "end",  "ROLLBACK to a",
-                             "abort",     "SAVEPOINT a", "release a",         "prepare transaction 'x'",
+    const char* refused[] = {"BEGIN",
+                             "begin work",
+                             "Start Transaction",
+                             "COMMIT",
+                             "end",
+                             "ROLLBACK to a",
+                             "abort",
+                             "SAVEPOINT a",
+                             "release a",
+                             "prepare transaction 'x'",
                              "commit prepared 'x'"};
-    const char* allowed[] = {"select 'commit'", "create table \"begin\"(x int)", "prepare p as select 1",
-                             "do $$ begin perform 1; end $$", "beginning", "update t set x = 1"};
+    const char* allowed[] = {"select 'commit'",
+                             "create table \"begin\"(x int)",
+                             "prepare p as select 1",
+                             "do $$ begin perform 1; end $$",
+                             "beginning",
+                             "update t set x = 1"};
     for (const char* text : refused) {
         const BatchStatement statement = VarnelSpace::postgres::nextStatement(text, false);
         EXPECT_TRUE(VarnelSpace::postgres::isTransactionStatement(statement)) << text;
@@ -105,15 +117,24 @@ TEST(BatchStatementsTest, ReadsTheInsertsOfRowWritesAndTypesTheirLiterals) {
 
     // Anything else runs as text.
     const char* others[] = {
-        "insert into t values(1),(2)",         "insert into t values(1) on conflict do nothing",
-        "insert into t values(1 + 1)",         "insert into t values(- 1)",
-        "insert into t values(E'a')",          "insert into t values('a'::text)",
-        "insert into t values('a'\n'b')",      "insert into t values(/* c */ 1)",
-        "insert into t values(1e)",            "insert into t values(1x)",
-        "insert into s.t values(1)",           "insert into t select 1",
-        "insert into t values(1) returning *", "insert into t default values",
-        "insert into t values(1,)",            "insert into t values(0x1F)",
-        "update t set x = 1",                  "insert into \"\" values(1)",
+        "insert into t values(1),(2)",
+        "insert into t values(1) on conflict do nothing",
+        "insert into t values(1 + 1)",
+        "insert into t values(- 1)",
+        "insert into t values(E'a')",
+        "insert into t values('a'::text)",
+        "insert into t values('a'\n'b')",
+        "insert into t values(/* c */ 1)",
+        "insert into t values(1e)",
+        "insert into t values(1x)",
+        "insert into s.t values(1)",
+        "insert into t select 1",
+        "insert into t values(1) returning *",
+        "insert into t default values",
+        "insert into t values(1,)",
+        "insert into t values(0x1F)",
+        "update t set x = 1",
+        "insert into \"\" values(1)",
     };
     for (const char* text : others) EXPECT_FALSE(parsed(text, insert)) << text;
 }

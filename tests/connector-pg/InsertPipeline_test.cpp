@@ -53,22 +53,25 @@ TEST_F(InsertPipelineTest, LiteralsStoreWhatTheSameTextStores) {
         const char* column;
         const char* literal;
     } cases[] = {
-        {"t", "5"},      {"t", "+5"},          {"t", "-0"},
-        {"t", "007"},    {"t", "1e3"},         {"t", "1.50"},
-        {"t", "-.5"},    {"t", "2147483648"},  {"t", "-2147483648"},
-        {"t", "99999999999999999999"},         {"t", "'it''s \\n'"},
-        {"t", "NULL"},   {"t", " null "},      {"t", "'\xe6\xb3\xb5'"},
-        {"b", "1.5"},    {"b", "'7'"},         {"b", "1e3"},
-        {"b", "-9223372036854775808"},         {"b", "'x'"},
-        {"b", "9223372036854775808"},          {"d", "1e3"},
-        {"d", "'2.5'"},  {"d", ".5"},          {"d", "1e400"},
-        {"y", "'\\x41ff'"},                    {"y", "5"},
+        {"t", "5"},           {"t", "+5"},
+        {"t", "-0"},          {"t", "007"},
+        {"t", "1e3"},         {"t", "1.50"},
+        {"t", "-.5"},         {"t", "2147483648"},
+        {"t", "-2147483648"}, {"t", "99999999999999999999"},
+        {"t", "'it''s \\n'"}, {"t", "NULL"},
+        {"t", " null "},      {"t", "'\xe6\xb3\xb5'"},
+        {"b", "1.5"},         {"b", "'7'"},
+        {"b", "1e3"},         {"b", "-9223372036854775808"},
+        {"b", "'x'"},         {"b", "9223372036854775808"},
+        {"d", "1e3"},         {"d", "'2.5'"},
+        {"d", ".5"},          {"d", "1e400"},
+        {"y", "'\\x41ff'"},   {"y", "5"},
     };
     int k = 0;
     for (const Case& c : cases) {
         ++k;
-        const std::string insert = "insert into T(k," + std::string(c.column) + ") values(" + std::to_string(k) +
-                                   "," + c.literal + ");";
+        const std::string insert =
+            "insert into T(k," + std::string(c.column) + ") values(" + std::to_string(k) + "," + c.literal + ");";
         const ResultMsg asText = connection->executeSql(insert);
         const ResultMsg piped = connection->executeSql(repeated(insert, kRun));
         ASSERT_EQ(piped.code, asText.code) << insert << " " << piped.message << " / " << asText.message;
@@ -80,8 +83,8 @@ TEST_F(InsertPipelineTest, LiteralsStoreWhatTheSameTextStores) {
         }
         const std::string where = " where k = " + std::to_string(k);
         EXPECT_EQ(count(where), std::to_string(kRun + 1)) << insert;
-        EXPECT_EQ(column(connection, "select count(distinct coalesce(" + std::string(c.column) +
-                                         "::text, '~')) from T" + where),
+        EXPECT_EQ(column(connection,
+                         "select count(distinct coalesce(" + std::string(c.column) + "::text, '~')) from T" + where),
                   std::vector<std::string>{"1"})
             << insert;
     }
@@ -108,7 +111,8 @@ TEST_F(InsertPipelineTest, AFailingRowTakesTheBatchBackAndIsNamed) {
     }
 
     // A run whose insert cannot be prepared (no such column) names its first row.
-    ResultMsg result = connection->executeSql("update T set k = 1;" + repeated("insert into T(nosuch) values(1);", kRun));
+    ResultMsg result =
+        connection->executeSql("update T set k = 1;" + repeated("insert into T(nosuch) values(1);", kRun));
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.message.find("in statement 2 of the batch: insert into T(nosuch) values(1)"), std::string::npos)
         << result.message;
@@ -121,8 +125,8 @@ TEST_F(InsertPipelineTest, ARunThatChangesShapeKeepsItsOrder) {
     std::string batch;
     for (int i = 1; i <= 3 * kRun; ++i) {
         const bool piped = i > kRun && i <= 2 * kRun;
-        batch += std::string("insert into T(ID,name,k) values(NULL,'") + std::to_string(i) + "'," +
-                 (piped ? "+" : "") + std::to_string(i) + ") RETURNING ID;";
+        batch += std::string("insert into T(ID,name,k) values(NULL,'") + std::to_string(i) + "'," + (piped ? "+" : "") +
+                 std::to_string(i) + ") RETURNING ID;";
     }
     ResultMsg result = connection->executeSql(batch);
     ASSERT_EQ(result.code, 0) << result.message;

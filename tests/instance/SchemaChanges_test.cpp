@@ -252,7 +252,8 @@ TEST_F(SchemaChangesServerTest, StatementsAndTheirEffects) {
          "alter table T_X rename to T_Y;DO $vnl$BEGIN IF EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = "
          "to_regclass('T_Y') AND tgname = 'vnl_id') THEN ALTER SEQUENCE \"T_X_vnl_id\" RENAME TO \"T_Y_vnl_id\"; "
          "DROP TRIGGER vnl_id ON T_Y; CREATE TRIGGER vnl_id BEFORE INSERT ON T_Y FOR EACH ROW "
-         "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"T_Y_vnl_id\"'), 0)) EXECUTE FUNCTION vnl_next_id('T_Y_vnl_id'); "
+         "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"T_Y_vnl_id\"'), 0)) EXECUTE FUNCTION "
+         "vnl_next_id('T_Y_vnl_id'); "
          "END IF; END$vnl$;COMMENT ON TABLE T_Y IS 'T_Y';"},
         {"delete column", [&] { return manager->delNormalColumnInstance("T_Y", "c"); },
          "alter table T_Y drop column c;"},

@@ -125,7 +125,8 @@ constexpr const char* kServerExample =
     "CREATE SEQUENCE \"T_X_vnl_id\";"
     "ALTER TABLE T_X ALTER COLUMN ID SET DEFAULT nextval('\"T_X_vnl_id\"');"
     "CREATE TRIGGER vnl_id BEFORE INSERT ON T_X FOR EACH ROW "
-    "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"T_X_vnl_id\"'), 0)) EXECUTE FUNCTION vnl_next_id('T_X_vnl_id');"
+    "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"T_X_vnl_id\"'), 0)) EXECUTE FUNCTION "
+    "vnl_next_id('T_X_vnl_id');"
     "COMMENT ON TABLE T_X IS 'T_X';COMMENT ON COLUMN T_X.ID IS 'INTEGER|ID';"
     "COMMENT ON COLUMN T_X.a IS 'integer(3)|a';COMMENT ON COLUMN T_X.b IS 'varchar(256)|b';"
     "COMMENT ON COLUMN T_X.c IS 'real(256,3)|c';COMMENT ON COLUMN T_X.d IS 'BLOB|d';";

@@ -72,16 +72,19 @@ TEST_F(UpgradePlanOnServer, StatementTextsOfEachKindOfStep) {
               (std::vector<std::string>{
                   "1 Valve_2. CREATE TABLE Valve_2( ID bigint NOT NULL PRIMARY KEY, size double precision,  curve "
                   "bytea,  mark text,  shape text);CREATE SEQUENCE \"Valve_2_vnl_id\";"
-                  "ALTER TABLE Valve_2 ALTER COLUMN ID SET DEFAULT nextval('\"Valve_2_vnl_id\"');CREATE TRIGGER vnl_id BEFORE "
+                  "ALTER TABLE Valve_2 ALTER COLUMN ID SET DEFAULT nextval('\"Valve_2_vnl_id\"');CREATE TRIGGER vnl_id "
+                  "BEFORE "
                   "INSERT ON Valve_2 FOR EACH ROW "
-                  "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"Valve_2_vnl_id\"'), 0)) EXECUTE FUNCTION vnl_next_id('Valve_2_vnl_id');COMMENT ON TABLE "
+                  "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"Valve_2_vnl_id\"'), 0)) EXECUTE "
+                  "FUNCTION vnl_next_id('Valve_2_vnl_id');COMMENT ON TABLE "
                   "Valve_2 IS 'Valve_2';COMMENT ON COLUMN Valve_2.ID IS 'INTEGER|ID';COMMENT ON COLUMN Valve_2.size IS "
                   "'real(256,3)|size';COMMENT ON COLUMN Valve_2.curve IS 'BLOB|curve';COMMENT ON COLUMN Valve_2.mark "
                   "IS '|mark';COMMENT ON COLUMN Valve_2.shape IS '|shape';",
                   "1 Pump_2. CREATE TABLE Pump_2( ID bigint NOT NULL PRIMARY KEY, flow bigint);CREATE SEQUENCE "
                   "\"Pump_2_vnl_id\";ALTER TABLE Pump_2 ALTER COLUMN ID SET DEFAULT nextval('\"Pump_2_vnl_id\"');"
                   "CREATE TRIGGER vnl_id BEFORE INSERT ON Pump_2 FOR EACH ROW "
-                  "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"Pump_2_vnl_id\"'), 0)) EXECUTE FUNCTION "
+                  "WHEN (NEW.ID IS NULL OR NEW.ID > coalesce(pg_sequence_last_value('\"Pump_2_vnl_id\"'), 0)) EXECUTE "
+                  "FUNCTION "
                   "vnl_next_id('Pump_2_vnl_id');COMMENT ON TABLE Pump_2 IS 'Pump_2';COMMENT ON COLUMN Pump_2.ID IS "
                   "'INTEGER|ID';COMMENT ON COLUMN Pump_2.flow IS 'integer(3)|flow';",
                   "2 Pump_1.speed alter table Pump_1 add column speed bigint;COMMENT ON COLUMN Pump_1.speed IS "
