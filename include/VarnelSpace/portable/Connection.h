@@ -18,7 +18,7 @@ namespace detail {
 // A result set of the library's.
 class LibraryResultSet final : public ResultSetI {
 public:
-    explicit LibraryResultSet(void* handle) : handle(handle) {}
+    explicit LibraryResultSet(void* made) : handle(made) {}
     bool next() override { return call<bool>(ResultSet_next, handle); }
     int getInt(int column) override { return call<int>(ResultSet_getInt, handle, column); }
     std::string getString(int column) override { return call<std::string>(ResultSet_getString, handle, column); }
@@ -36,7 +36,7 @@ public:
 // A statement of the library's; the result sets it hands out are the layer's.
 class LibraryStatement final : public StatementI {
 public:
-    explicit LibraryStatement(void* handle) : handle(handle) {}
+    explicit LibraryStatement(void* made) : handle(made) {}
     void setSql(std::string sql) override { call<void>(Statement_setSql, handle, sql); }
     ResultMsg executeQuery(ResultSetI** resultSet) override {
         void* made = nullptr;
@@ -74,7 +74,7 @@ public:
 // A connection of the library's; its statements are the layer's.
 class LibraryConnection final : public ConnectionI {
 public:
-    explicit LibraryConnection(void* handle) : handle(handle) {}
+    explicit LibraryConnection(void* made) : handle(made) {}
     int createStatement(StatementI** statement) override {
         void* made = nullptr;
         const int code = call<int>(Connection_createStatement, handle, receive(made));

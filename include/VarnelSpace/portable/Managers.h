@@ -124,13 +124,13 @@ private:
 
 class InstanceDataManager {
 public:
-    InstanceDataManager(VNLSession* session, int cacheMode)
+    InstanceDataManager(VNLSession* session, int mode)
         : _pSession(session),
-          cacheMode(cacheMode),
-          _handle(detail::call<void*>(detail::Instance_new, nullptr, session, cacheMode)),
+          cacheMode(mode),
+          _handle(detail::call<void*>(detail::Instance_new, nullptr, session, mode)),
           _boundSession(session),
-          _boundCacheMode(cacheMode) {
-        if (cacheMode == 1) pullState();
+          _boundCacheMode(mode) {
+        if (mode == 1) pullState();
     }
     ~InstanceDataManager() { detail::call<void>(detail::Instance_delete, nullptr, detail::Handle{_handle}); }
     InstanceDataManager(const InstanceDataManager&) = delete;
