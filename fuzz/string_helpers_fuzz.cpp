@@ -31,6 +31,13 @@ bool convertsCleanly(const char* to, const char* from, const std::string& text) 
     return clean;
 }
 
+// glibc's iconv drops Unicode's tag characters (U+E0000 to U+E007F, in
+// UTF-8 F3 A0 80 xx and F3 A0 81 xx) without failing, so it is no oracle
+// for a text that holds one.
+bool holdsTagCharacter(const std::string& text) {
+    return text.find("\xF3\xA0\x80") != std::string::npos || text.find("\xF3\xA0\x81") != std::string::npos;
+}
+
 void checkSplit(const std::string& text, const std::string& separators) {
     const std::vector<std::string> tokens = StringHelper::splitString(text, separators.c_str());
     std::string joined;
@@ -78,7 +85,7 @@ void checkCodePages(const std::string& text) {
         fail("valid GBK does not come back from UTF-8");
     }
     const std::string gbk = StringHelper::UTF8ToGBK(text);
-    if (vnl::platform::isUtf8(text) && convertsCleanly("CP936", "UTF-8", text) &&
+    if (vnl::platform::isUtf8(text) && !holdsTagCharacter(text) && convertsCleanly("CP936", "UTF-8", text) &&
         StringHelper::GBKToUTF8(gbk) != text) {
         fail("UTF-8 that GBK can hold does not come back");
     }
