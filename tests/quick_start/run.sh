@@ -10,9 +10,16 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "quick start: $1"; echo "--- its output:"; cat "$work/$2/out.txt"; exit 1; }
 # Runs the program in the folder $work/NAME; Windows ends lines with \r\n.
+# Under an emulator a run that failed without printing anything (wine failing
+# to start the program) is tried once more.
 run_in() {
   local status=0
   (cd "$work/$1" && $emulator "$program" > out.txt 2>&1) || status=$?
+  if [ "$status" -ne 0 ] && [ -n "$emulator" ] && [ ! -s "$work/$1/out.txt" ]; then
+    echo "[ RETRY    ] the quick start printed nothing in $1; running it once more"
+    status=0
+    (cd "$work/$1" && $emulator "$program" > out.txt 2>&1) || status=$?
+  fi
   tr -d '\r' < "$work/$1/out.txt" > "$work/$1/lines.txt"
   [ "$status" -eq 0 ] || fail "exit code $status" "$1"
 }

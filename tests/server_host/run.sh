@@ -21,8 +21,18 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/files" "$work/server"
 printf '# the team store\nserver = %s\nschema_prefix = %s\n' "$VNL_TEST_SERVER" "$prefix" > "$work/server/VNLStore.conf"
-(cd "$work/files" && $runner "$host" > ../files.out 2>&1)
-(cd "$work/server" && $runner "$host" > ../server.out 2>&1)
+# Runs the host in the folder $work/NAME into $work/NAME.out. Under an
+# emulator a run that printed nothing at all (wine failing to start the
+# program) is tried once more; the host always prints.
+run_host() {
+    (cd "$work/$1" && $runner "$host" > "../$1.out" 2>&1)
+    if [ -n "$runner" ] && [ ! -s "$work/$1.out" ]; then
+        echo "[ RETRY    ] the host printed nothing in $1; running it once more"
+        (cd "$work/$1" && $runner "$host" > "../$1.out" 2>&1)
+    fi
+}
+run_host files
+run_host server
 # The steps' codes and messages and the rows they print; the SQL texts differ by engine.
 answers() { grep -E '^(==|   )' "$1"; }
 status=0
